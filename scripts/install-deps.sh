@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs; does nothing when all are present.
+# Usage: install-deps.sh [core|test|desktop|all]
+set -euo pipefail
+what=${1:-all}
+
+core_pkgs=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
+  libcurl4-openssl-dev uuid-dev libssl-dev zlib1g-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool dbus dbus-x11 x11-utils xterm)
+desktop_pkgs=(libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
+  libnotify-dev libx11-dev libxss-dev libxres-dev)
+
+pkgs=("${core_pkgs[@]}")
+case "$what" in
+  core) ;;
+  test) pkgs+=("${test_pkgs[@]}" "${desktop_pkgs[@]}") ;;
+  desktop) pkgs+=("${desktop_pkgs[@]}") ;;
+  all) pkgs+=("${test_pkgs[@]}" "${desktop_pkgs[@]}") ;;
+  *) echo "usage: $0 [core|test|desktop|all]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,48 @@
+#pragma once
+// The one SQLite connection of the process, behind a blocking, non-re-entrant lock. Every
+// database function takes the lock for its whole duration (Database::lock()).
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/result.h"
+
+namespace dw {
+
+class Database {
+ public:
+  // Opens (creating when missing) with READWRITE, CREATE, URI, NOMUTEX and EXRESCODE, a busy
+  // timeout of 5000 ms and foreign keys enforced. ":memory:" works for tests.
+  static Result<std::shared_ptr<Database>> open(const std::string& path);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Holding a Conn is holding the connection lock.
+  class Conn {
+   public:
+    sqlite3* raw() const { return db_; }
+
+   private:
+    friend class Database;
+    Conn(sqlite3* db, std::mutex& m) : db_(db), lock_(m) {}
+    sqlite3* db_;
+    std::unique_lock<std::mutex> lock_;
+  };
+  Conn lock();
+
+ private:
+  Database(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  std::string path_;
+  sqlite3* db_;
+  std::mutex mutex_;
+};
+
+using DatabasePtr = std::shared_ptr<Database>;
+
+}  // namespace dw
