@@ -1,0 +1,85 @@
+#pragma once
+// What a command handler sees: its invocation's arguments, read by key the way the page has
+// always been answered, and the table through which each subsystem routes its commands.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/json.h"
+#include "core/json_decode.h"
+#include "core/result.h"
+
+namespace dw {
+
+struct AppState;
+
+class CommandArgs {
+ public:
+  CommandArgs(std::string_view command, const Json& args) : command_(command), args_(args) {}
+
+  std::string_view command() const { return command_; }
+  const Json& raw() const { return args_; }
+
+  // A required argument. Missing → "invalid args `k` for command `c`: command c missing
+  // required key k"; unreadable → "invalid args `k` for command `c`: <reader's text>".
+  template <class T>
+  Result<T> get(std::string_view key) const {
+    const Json* v = args_.find(key);
+    if (!v) return missing(key);
+    T out{};
+    auto r = decode(*v, out);
+    if (!r.ok()) return wrap(key, r.error());
+    return out;
+  }
+
+  // An optional argument: missing or null → absent.
+  template <class T>
+  Result<std::optional<T>> get_optional(std::string_view key) const {
+    const Json* v = args_.find(key);
+    if (!v || v->is_null()) return std::optional<T>();
+    T out{};
+    auto r = decode(*v, out);
+    if (!r.ok()) return wrap(key, r.error());
+    return std::optional<T>(std::move(out));
+  }
+
+  // A record or other value read by a reader of its own.
+  template <class T, class Reader>
+  Result<T> get_with(std::string_view key, Reader read) const {
+    const Json* v = args_.find(key);
+    if (!v) return missing(key);
+    T out{};
+    auto r = read(*v, out);
+    if (!r.ok()) return wrap(key, r.error());
+    return out;
+  }
+
+  Error missing(std::string_view key) const;
+  Error wrap(std::string_view key, std::string_view reason) const;
+
+ private:
+  std::string_view command_;
+  const Json& args_;
+};
+
+// A command's body: its JSON result or its error text (the whole reply to the page).
+using CommandHandler = std::function<Result<Json>(AppState&, const CommandArgs&)>;
+
+class CommandTable {
+ public:
+  void add(std::string_view name, CommandHandler handler) {
+    handlers_[std::string(name)] = std::move(handler);
+  }
+  const CommandHandler* find(std::string_view name) const {
+    auto it = handlers_.find(std::string(name));
+    return it == handlers_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, CommandHandler> handlers_;
+};
+
+}  // namespace dw
