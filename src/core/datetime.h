@@ -50,7 +50,7 @@ std::optional<DateTime> parse_stored_optional(std::string_view text);
 using Day = std::chrono::year_month_day;
 
 std::string format_day(const Day& day);  // "%Y-%m-%d"
-// Strict "%Y-%m-%d" (four-digit year allowed to be longer/shorter as libc does not matter here).
+// Strictly YYYY-MM-DD (digits only) naming a real calendar date; anything else → nullopt.
 std::optional<Day> parse_day(std::string_view text);
 Day local_day_of(const DateTime& t);
 // The first instant of the local day; when local midnight does not exist (a clock change at

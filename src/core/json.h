@@ -26,11 +26,9 @@ class Json {
   Json(std::nullptr_t) {}
   Json(bool b) : kind_(Kind::Bool), bool_(b) {}
   template <std::signed_integral I>
-    requires(!std::same_as<I, bool>)
-  Json(I i) : kind_(Kind::Int), int_(static_cast<int64_t>(i)) {}
+  requires(!std::same_as<I, bool>) Json(I i) : kind_(Kind::Int), int_(static_cast<int64_t>(i)) {}
   template <std::unsigned_integral U>
-    requires(!std::same_as<U, bool>)
-  Json(U u) : kind_(Kind::UInt), uint_(static_cast<uint64_t>(u)) {}
+  requires(!std::same_as<U, bool>) Json(U u) : kind_(Kind::UInt), uint_(static_cast<uint64_t>(u)) {}
   Json(double d) : kind_(Kind::Real), real_(d) {}
   Json(const char* s) : kind_(Kind::String), string_(s) {}
   Json(std::string s) : kind_(Kind::String), string_(std::move(s)) {}
@@ -43,9 +41,7 @@ class Json {
   Json(Object o) : kind_(Kind::Object), object_(std::move(o)) {}
 
   static Json array(std::initializer_list<Json> items = {}) { return Json(Array(items)); }
-  static Json object(std::initializer_list<Member> members = {}) {
-    return Json(Object(members));
-  }
+  static Json object(std::initializer_list<Member> members = {}) { return Json(Object(members)); }
 
   Kind kind() const { return kind_; }
   bool is_null() const { return kind_ == Kind::Null; }
@@ -73,7 +69,8 @@ class Json {
 
   // First member with this key, or null when absent or not an object.
   const Json* find(std::string_view key) const;
-  // Appends (objects keep repeated keys; the writer emits members as stored).
+  // Appends (objects keep repeated keys; the writer emits members as stored). A null value
+  // becomes an array or object first. Both return this value, so calls chain.
   Json& push_back(Json item);
   Json& add(std::string key, Json value);
 
@@ -102,6 +99,9 @@ Result<Json> parse_json(std::string_view text);
 void write_json_string(std::string& out, std::string_view text);  // quoted, escaped, U+FFFD
 void write_json_real(std::string& out, double value);             // 1.0, 1e+16, null
 std::string json_quote(std::string_view text);
+// The shortest round-trip digits of a finite real laid out as the writer does (1.0, 0.00001,
+// 1e+16); error texts name reals without the plus in the exponent (1e16).
+void write_real_digits(std::string& out, double value, bool plus_in_exponent);
 
 // Replaces every invalid UTF-8 sequence by U+FFFD.
 std::string sanitize_utf8(std::string_view text);

@@ -75,23 +75,21 @@ class RecordReader {
 
   template <class T>
   RecordReader& required(std::string_view key, T& out) {
-    fields_.push_back({key, Presence::Required,
-                       [&out](const Json& v) { return decode(v, out); }, nullptr});
+    fields_.push_back(
+        {key, Presence::Required, [&out](const Json& v) { return decode(v, out); }, nullptr});
     return *this;
   }
   // Missing or null → absent. In the array form the element must be there (null for absent).
   template <class T>
   RecordReader& optional(std::string_view key, std::optional<T>& out) {
-    fields_.push_back({key, Presence::Optional,
-                       [&out](const Json& v) { return decode(v, out); },
+    fields_.push_back({key, Presence::Optional, [&out](const Json& v) { return decode(v, out); },
                        [&out]() { out.reset(); }});
     return *this;
   }
   // Missing (or, in the array form, past the end) → the default.
   template <class T, class D>
   RecordReader& defaulted(std::string_view key, T& out, D fallback) {
-    fields_.push_back({key, Presence::Defaulted,
-                       [&out](const Json& v) { return decode(v, out); },
+    fields_.push_back({key, Presence::Defaulted, [&out](const Json& v) { return decode(v, out); },
                        [&out, fallback]() { out = fallback; }});
     return *this;
   }
