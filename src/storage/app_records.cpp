@@ -1,0 +1,139 @@
+#include "storage/app_records.h"
+
+#include <utility>
+
+#include "core/uuid.h"
+#include "storage/record_json.h"
+
+namespace dw {
+
+namespace {
+
+// Flags of activity_events are 32-bit integers, true only when exactly 1.
+Result<bool> flag_i32(const Row& row, int i) {
+  DW_TRY(int32_t v, row.i32(i));
+  return v == 1;
+}
+
+void add_if_present(Json& object, std::string key, const std::optional<std::string>& value) {
+  if (value) object.add(std::move(key), *value);
+}
+
+}  // namespace
+
+Json to_json(const AppInfo& app) {
+  Json out = Json::object({{"appId", app.app_id},
+                           {"processName", app.process_name},
+                           {"displayName", app.display_name},
+                           {"iconPath", app.icon_path}});
+  add_if_present(out, "bundleId", app.bundle_id);
+  add_if_present(out, "bundlePath", app.bundle_path);
+  add_if_present(out, "exePath", app.exe_path);
+  add_if_present(out, "desktopId", app.desktop_id);
+  return out;
+}
+
+Result<AppInfo> map_app_row(const Row& row) {
+  AppInfo app;
+  DW_TRY(app.app_id, row.text(0));
+  DW_TRY(app.process_name, row.text(1));
+  DW_TRY(app.display_name, row.text(2));
+  DW_TRY(app.icon_path, row.opt_text(3));
+  DW_TRY(app.bundle_id, row.opt_text(4));
+  DW_TRY(app.bundle_path, row.opt_text(5));
+  DW_TRY(app.exe_path, row.opt_text(6));
+  DW_TRY(app.desktop_id, row.opt_text(7));
+  return app;
+}
+
+Json to_json(const ActivityEvent& e) {
+  return Json::object({{"id", e.id},
+                       {"tsStart", json_time(e.ts_start)},
+                       {"tsEnd", json_time(e.ts_end)},
+                       {"appId", e.app_id},
+                       {"windowTitleHash", e.window_title_hash},
+                       {"urlDomain", e.url_domain},
+                       {"pageTitle", e.page_title},
+                       {"inputActive", e.input_active},
+                       {"idle", e.idle}});
+}
+
+Result<ActivityEvent> map_activity_event_row(const Row& row, const DateTime& now) {
+  ActivityEvent e;
+  DW_TRY(e.ts_start, row.datetime(1, now));
+  DW_TRY(e.ts_end, row.datetime(2, now));
+  DW_TRY(e.id, row.text(0));
+  DW_TRY(e.app_id, row.text(3));
+  DW_TRY(e.window_title_hash, row.opt_text(4));
+  DW_TRY(e.url_domain, row.opt_text(5));
+  DW_TRY(e.page_title, row.opt_text(6));
+  DW_TRY(e.input_active, flag_i32(row, 7));
+  DW_TRY(e.idle, flag_i32(row, 8));
+  return e;
+}
+
+ActivityEvent new_activity_event_at(std::string app_id, bool idle, const DateTime& start) {
+  ActivityEvent e;
+  e.id = new_uuid();
+  e.ts_start = start;
+  e.ts_end = start;
+  e.app_id = std::move(app_id);
+  e.input_active = !idle;
+  e.idle = idle;
+  return e;
+}
+
+ActivityEvent new_activity_event(std::string app_id, bool idle, const Clock& clock) {
+  return new_activity_event_at(std::move(app_id), idle, clock.now());
+}
+
+Result<void> insert_activity_event(Database& db, const ActivityEvent& e) {
+  auto conn = db.lock();
+  DW_CHECK(execute(conn,
+                   "INSERT INTO activity_events (id, ts_start, ts_end, app_id, window_title_hash, "
+                   "url_domain, page_title, input_active, idle) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                   e.id, e.ts_start, e.ts_end, e.app_id, e.window_title_hash, e.url_domain,
+                   e.page_title, e.input_active, e.idle));
+  return {};
+}
+
+Result<void> update_event_end(Database& db, std::string_view event_id, const DateTime& end) {
+  auto conn = db.lock();
+  DW_CHECK(execute(conn, "UPDATE activity_events SET ts_end = ?1 WHERE id = ?2", end, event_id));
+  return {};
+}
+
+Json to_json(const TimelineEntry& t) {
+  return Json::object({{"id", t.id},
+                       {"start", json_time(t.start)},
+                       {"end", json_time(t.end)},
+                       {"appInfo", to_json(t.app_info)},
+                       {"category", t.category ? to_json(*t.category) : Json()},
+                       {"productivityScore", t.productivity_score},
+                       {"isIdle", t.is_idle},
+                       {"title", t.title},
+                       {"domain", t.domain},
+                       {"pageTitle", t.page_title}});
+}
+
+Result<TimelineEntry> map_timeline_row(const Row& row, const DateTime& now) {
+  TimelineEntry t;
+  DW_TRY(t.start, row.datetime(1, now));
+  DW_TRY(t.end, row.datetime(2, now));
+  DW_TRY(t.id, row.text(0));
+  DW_TRY(t.is_idle, flag_i32(row, 3));
+  DW_TRY(t.domain, row.opt_text(4));
+  DW_TRY(t.page_title, row.opt_text(5));
+  DW_TRY(t.app_info.app_id, row.text(6));
+  DW_TRY(t.app_info.process_name, row.text(7));
+  DW_TRY(t.app_info.display_name, row.text(8));
+  DW_TRY(t.app_info.icon_path, row.opt_text(9));
+  DW_TRY(t.app_info.bundle_id, row.opt_text(10));
+  DW_TRY(t.app_info.bundle_path, row.opt_text(11));
+  DW_TRY(t.app_info.exe_path, row.opt_text(12));
+  DW_TRY(t.app_info.desktop_id, row.opt_text(13));
+  return t;
+}
+
+}  // namespace dw

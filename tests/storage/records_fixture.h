@@ -1,0 +1,77 @@
+#pragma once
+// A fresh in-memory database with the schema and seeds, a pinned clock, and helpers to write
+// raw rows and read rows back through a row reader.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "storage/database.h"
+#include "storage/schema.h"
+#include "storage/statement.h"
+
+namespace dw::testing {
+
+// A JSON text the test itself wrote; a typo in it fails the test.
+inline Json parse(std::string_view text) {
+  auto r = parse_json(text);
+  EXPECT_TRUE(r.ok()) << r.error() << " in " << text;
+  return r.ok() ? *r : Json();
+}
+
+// The error text of a result, or "(ok)" when it succeeded.
+template <class R>
+std::string error_of(const R& result) {
+  return result.ok() ? std::string("(ok)") : result.error();
+}
+
+class PinnedClock : public Clock {
+ public:
+  DateTime at = DateTime::from_unix(1740816930);  // 2025-03-01T08:15:30Z
+  DateTime now() const override { return at; }
+  MonoTime monotonic() const override { return MonoTime{}; }
+  bool sleep_until(MonoTime, std::stop_token) override { return true; }
+};
+
+class RecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = Database::open(":memory:");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    db_ = *opened;
+    auto schema = init_schema(*db_, clock_);
+    ASSERT_TRUE(schema.ok()) << schema.error();
+    auto seed = seed_defaults(*db_);
+    ASSERT_TRUE(seed.ok()) << seed.error();
+  }
+
+  void exec(const char* sql) {
+    auto conn = db_->lock();
+    auto r = execute_batch(conn, sql);
+    ASSERT_TRUE(r.ok()) << r.error() << "\n" << sql;
+  }
+
+  // The first row of `sql` read by `read`; "Query returned no rows" when there is none.
+  template <class Reader>
+  auto read_one(std::string_view sql, Reader read) {
+    auto conn = db_->lock();
+    return query_one(conn, sql, read);
+  }
+
+  // Every readable row of `sql`.
+  template <class Reader>
+  auto read_skip(std::string_view sql, Reader read) {
+    auto conn = db_->lock();
+    return query_skip(conn, sql, read);
+  }
+
+  static Json parse(std::string_view text) { return testing::parse(text); }
+
+  DatabasePtr db_;
+  PinnedClock clock_;
+};
+
+}  // namespace dw::testing
