@@ -2,12 +2,13 @@
 // What a command handler sees: its invocation's arguments, read by key the way the page has
 // always been answered, and the table through which each subsystem routes its commands.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "app/command_names.h"
 #include "core/json.h"
 #include "core/json_decode.h"
 #include "core/result.h"
@@ -27,7 +28,7 @@ class CommandArgs {
   // required key k"; unreadable → "invalid args `k` for command `c`: <reader's text>".
   template <class T>
   Result<T> get(std::string_view key) const {
-    const Json* v = args_.find(key);
+    const Json* v = lookup(key);
     if (!v) return missing(key);
     T out{};
     auto r = decode(*v, out);
@@ -38,7 +39,7 @@ class CommandArgs {
   // An optional argument: missing or null → absent.
   template <class T>
   Result<std::optional<T>> get_optional(std::string_view key) const {
-    const Json* v = args_.find(key);
+    const Json* v = lookup(key);
     if (!v || v->is_null()) return std::optional<T>();
     T out{};
     auto r = decode(*v, out);
@@ -49,7 +50,7 @@ class CommandArgs {
   // A record or other value read by a reader of its own.
   template <class T, class Reader>
   Result<T> get_with(std::string_view key, Reader read) const {
-    const Json* v = args_.find(key);
+    const Json* v = lookup(key);
     if (!v) return missing(key);
     T out{};
     auto r = read(*v, out);
@@ -61,6 +62,9 @@ class CommandArgs {
   Error wrap(std::string_view key, std::string_view reason) const;
 
  private:
+  // A key repeated at the top level: its last value counts, as with any JSON object map.
+  const Json* lookup(std::string_view key) const;
+
   std::string_view command_;
   const Json& args_;
 };
@@ -68,18 +72,17 @@ class CommandArgs {
 // A command's body: its JSON result or its error text (the whole reply to the page).
 using CommandHandler = std::function<Result<Json>(AppState&, const CommandArgs&)>;
 
+// The handlers of the commands whose Parts are built, by command name. A name without a handler
+// is answered "Command {} not found", like a name that is no command at all.
 class CommandTable {
  public:
-  void add(std::string_view name, CommandHandler handler) {
-    handlers_[std::string(name)] = std::move(handler);
-  }
-  const CommandHandler* find(std::string_view name) const {
-    auto it = handlers_.find(std::string(name));
-    return it == handlers_.end() ? nullptr : &it->second;
-  }
+  // `name` must be one of the program's command names (command_names.h).
+  void add(std::string_view name, CommandHandler handler);
+  // Allocation-free: the handler of a routed command name, or null.
+  const CommandHandler* find(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string, CommandHandler> handlers_;
+  std::array<CommandHandler, kCommandCount> handlers_;
 };
 
 }  // namespace dw

@@ -1,9 +1,9 @@
 #include "storage/schema.h"
 
-#include <spdlog/spdlog.h>
-
 #include <string_view>
 
+#include "core/log.h"
+#include "core/log_targets.h"
 #include "storage/default_data.h"
 #include "storage/statement.h"
 
@@ -276,7 +276,7 @@ Result<void> seed_defaults(Database& db) {
     // A file edited by other means may lack a default category; one missing category must
     // not keep the program from starting.
     if (!category_exists(conn, r.category_id)) {
-      spdlog::warn("preset rule {} skipped: category {} is missing", r.rule_id, r.category_id);
+      log::warn(kShellLogTarget, "preset rule {} skipped: category {} is missing", r.rule_id, r.category_id);
       continue;
     }
     return std::move(inserted).take_error();

@@ -1,0 +1,53 @@
+#include "app/log_dir.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/json.h"
+
+namespace dw {
+
+std::filesystem::path log_dir_from_home(const char* home) {
+  if (home == nullptr) return std::filesystem::path(kFallbackLogDir);
+  std::string_view text(home);
+  if (sanitize_utf8(text) != text) return std::filesystem::path(kFallbackLogDir);
+  return std::filesystem::path(text) / "Library/Logs/dayweaver";
+}
+
+namespace {
+
+void make_parents_and_dir(const char* dir) {
+  char path[PATH_MAX];
+  size_t len = std::strlen(dir);
+  if (len == 0 || len >= sizeof path) return;
+  std::memcpy(path, dir, len + 1);
+  for (size_t i = 1; i < len; ++i) {
+    if (path[i] != '/') continue;
+    path[i] = '\0';
+    ::mkdir(path, 0777);
+    path[i] = '/';
+  }
+  ::mkdir(path, 0777);
+}
+
+}  // namespace
+
+bool prepare_private_dir(const char* dir) {
+  ::mkdir(dir, 0700);
+  struct stat st {};
+  if (::lstat(dir, &st) != 0) return false;
+  // In a world-writable /tmp anyone could have made it first, or put a link there.
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0022) == 0;
+}
+
+bool prepare_log_dir(const char* dir) {
+  if (std::string_view(dir) == kFallbackLogDir) return prepare_private_dir(dir);
+  make_parents_and_dir(dir);
+  return true;
+}
+
+}  // namespace dw

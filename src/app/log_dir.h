@@ -1,0 +1,25 @@
+#pragma once
+// Where the log file, the exit markers and the panic log live.
+
+#include <filesystem>
+#include <string_view>
+
+namespace dw {
+
+inline constexpr std::string_view kFallbackLogDir = "/tmp/dayweaver-logs";
+
+// HOME joined with "Library/Logs/dayweaver" (an empty HOME gives that relative path); the
+// fallback when HOME is unset or not UTF-8.
+std::filesystem::path log_dir_from_home(const char* home);
+
+// Creates the directory with its parents (0777 before the umask); a failure is left for the
+// writers to meet. The shared fallback is made private (0700) and counts only when it is a
+// real directory of this user that nobody else can write into: false means "do not write".
+// Safe in a signal handler.
+bool prepare_log_dir(const char* dir);
+
+// The fallback's rule on any path: created 0700 when missing; true only for a directory (not a
+// link to one) owned by this user and writable by nobody else.
+bool prepare_private_dir(const char* dir);
+
+}  // namespace dw

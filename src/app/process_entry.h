@@ -1,0 +1,16 @@
+#pragma once
+// The process entry's preparation and the start-hidden flag.
+
+#include <span>
+#include <string_view>
+
+namespace dw {
+
+// Before any program code: the standard streams open (on /dev/null when closed), SIGPIPE
+// ignored so a closed pipe is an error rather than death, the main thread named "main".
+void prepare_process();
+
+// True when one argument is exactly "--minimized".
+bool has_start_hidden_flag(std::span<const std::string_view> args);
+
+}  // namespace dw

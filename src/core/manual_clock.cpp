@@ -1,0 +1,143 @@
+#include "core/manual_clock.h"
+
+#include <algorithm>
+
+namespace dw {
+
+ManualClock::ManualClock(DateTime start, TaskActivity* activity, MonoTime mono_start)
+    : wall_(start), mono_(mono_start), activity_(activity) {}
+
+DateTime ManualClock::now() const {
+  std::lock_guard lock(mutex_);
+  return wall_;
+}
+
+Clock::MonoTime ManualClock::monotonic() const {
+  std::lock_guard lock(mutex_);
+  return mono_;
+}
+
+bool ManualClock::sleep_until(MonoTime deadline, std::stop_token stop) {
+  Sleeper s;
+  {
+    std::lock_guard lock(mutex_);
+    if (stop.stop_requested()) return false;
+    if (deadline <= mono_) return true;
+    s.deadline = deadline;
+    s.since = mono_;
+    s.activity = TaskActivity::current();
+    sleepers_.push_back(&s);
+    if (s.activity) s.activity->leave();
+  }
+  // The callback may run at once, here, when the stop came first; it takes the lock itself.
+  std::stop_callback on_stop(stop, [this, &s] {
+    std::lock_guard lock(mutex_);
+    wake_locked(s, true);
+  });
+  std::unique_lock lock(mutex_);
+  s.cv.wait(lock, [&s] { return s.woken; });
+  return !s.stopped;
+}
+
+void ManualClock::wake_locked(Sleeper& s, bool stopped) {
+  if (s.woken) return;
+  s.woken = true;
+  s.stopped = stopped;
+  sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &s));
+  // Counted as running before it even wakes, so a waiter for idleness cannot slip in between.
+  if (s.activity) s.activity->enter();
+  s.cv.notify_one();
+}
+
+ManualClock::Sleeper* ManualClock::earliest_locked(MonoTime limit) const {
+  Sleeper* first = nullptr;
+  // Ties go to the one that fell asleep first.
+  for (Sleeper* s : sleepers_) {
+    if (s->deadline <= limit && (!first || s->deadline < first->deadline)) first = s;
+  }
+  return first;
+}
+
+void ManualClock::shift_locked(std::chrono::nanoseconds d) {
+  mono_ += d;
+  wall_ = DateTime::from_sys(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(wall_.to_sys() + d));
+}
+
+void ManualClock::wait_idle() {
+  if (activity_) activity_->wait_idle();
+}
+
+void ManualClock::set(DateTime t) {
+  // Time moves only once every task waits for it.
+  wait_idle();
+  {
+    std::lock_guard lock(mutex_);
+    auto delta = t.to_sys() - wall_.to_sys();
+    wall_ = t;
+    if (delta <= std::chrono::nanoseconds::zero()) return;
+    mono_ += std::chrono::duration_cast<std::chrono::nanoseconds>(delta);
+  }
+  // Everything due by the new time wakes once, one after the other, at the new time.
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      Sleeper* due = earliest_locked(mono_);
+      if (!due) return;
+      wake_locked(*due, false);
+    }
+    wait_idle();
+  }
+}
+
+void ManualClock::advance(std::chrono::nanoseconds d) {
+  wait_idle();
+  MonoTime target;
+  {
+    std::lock_guard lock(mutex_);
+    target = mono_ + d;
+  }
+  // One sleeper at a time, at its own deadline, so what it does happens before the next wakes.
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      Sleeper* next = earliest_locked(target);
+      if (!next) {
+        if (target > mono_) shift_locked(target - mono_);
+        return;
+      }
+      if (next->deadline > mono_) shift_locked(next->deadline - mono_);
+      wake_locked(*next, false);
+    }
+    wait_idle();
+  }
+}
+
+void ManualClock::set_wall(DateTime t) {
+  std::lock_guard lock(mutex_);
+  wall_ = t;
+}
+
+void ManualClock::restart_sleeps() {
+  std::lock_guard lock(mutex_);
+  for (Sleeper* s : sleepers_) {
+    s->deadline = mono_ + (s->deadline - s->since);
+    s->since = mono_;
+  }
+}
+
+std::optional<Clock::MonoTime> ManualClock::next_deadline() const {
+  std::lock_guard lock(mutex_);
+  std::optional<MonoTime> next;
+  for (const Sleeper* s : sleepers_) {
+    if (!next || s->deadline < *next) next = s->deadline;
+  }
+  return next;
+}
+
+size_t ManualClock::sleeper_count() const {
+  std::lock_guard lock(mutex_);
+  return sleepers_.size();
+}
+
+}  // namespace dw

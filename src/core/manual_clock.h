@@ -1,0 +1,65 @@
+#pragma once
+// A clock that moves only when told to, so loop, cooldown and midnight tests run in microseconds
+// and give the same result every time.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/task_activity.h"
+
+namespace dw {
+
+class ManualClock final : public Clock {
+ public:
+  // With an activity, the clock moves only while every task is idle: before it moves and after
+  // each wake it waits for that.
+  explicit ManualClock(DateTime start, TaskActivity* activity = nullptr,
+                       MonoTime mono_start = MonoTime(std::chrono::hours(24)));
+
+  DateTime now() const override;
+  MonoTime monotonic() const override;
+  bool sleep_until(MonoTime deadline, std::stop_token stop) override;
+
+  // Jumps to `t`. Later than now: the monotonic time jumps by the same span and every sleeper
+  // due by then wakes once, at the new time, one after the other. Earlier: only the wall time
+  // goes back.
+  void set(DateTime t);
+  // Steps forward to each sleeper's deadline in turn, waking it there, then to now + `d`. Equal
+  // deadlines wake in the order their sleepers fell asleep.
+  void advance(std::chrono::nanoseconds d);
+  // Moves only the wall time; monotonic time and sleepers stay.
+  void set_wall(DateTime t);
+  // Every sleeper's whole delay counts again from now (a driver's first pin).
+  void restart_sleeps();
+
+  std::optional<MonoTime> next_deadline() const;
+  size_t sleeper_count() const;
+
+ private:
+  struct Sleeper {
+    MonoTime deadline;
+    MonoTime since;
+    TaskActivity* activity = nullptr;
+    bool woken = false;
+    bool stopped = false;
+    std::condition_variable cv;
+  };
+
+  void shift_locked(std::chrono::nanoseconds d);
+  void wake_locked(Sleeper& s, bool stopped);
+  // The sleeper due first by `limit`, or null.
+  Sleeper* earliest_locked(MonoTime limit) const;
+  void wait_idle();
+
+  mutable std::mutex mutex_;
+  DateTime wall_;
+  MonoTime mono_;
+  TaskActivity* activity_;
+  std::vector<Sleeper*> sleepers_;
+};
+
+}  // namespace dw

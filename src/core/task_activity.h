@@ -1,0 +1,50 @@
+#pragma once
+// Counts the tasks that can make progress on their own. A driver on a pinned clock waits until
+// the count is zero: every task then sleeps on the clock, waits in a queue, or has ended, and
+// nothing more happens until time moves or the main thread answers.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace dw {
+
+class TaskActivity {
+ public:
+  // A task counts from before its thread starts (the spawner enters for it) until it ends; a
+  // waker enters for the task it wakes, so the count never dips while work is handed over.
+  void enter();
+  void leave();
+  int runnable() const;
+
+  // Runs main-thread work while waiting; returns whether it ran anything.
+  void set_pump(std::function<bool()> pump);
+
+  // Waits until no task can run, pumping meanwhile. False when `limit` of real time passed first
+  // (a task is blocked on something neither time nor the main thread resolves).
+  bool wait_idle(std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+  // The activity the calling thread is counted in, or null.
+  static TaskActivity* current();
+
+  // Marks the calling thread as counted in `activity` while it lives.
+  class Scope {
+   public:
+    explicit Scope(TaskActivity* activity);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    TaskActivity* previous_;
+  };
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable idle_;
+  int runnable_ = 0;
+  std::function<bool()> pump_;
+};
+
+}  // namespace dw
