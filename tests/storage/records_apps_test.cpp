@@ -38,7 +38,7 @@ class AppRecordsTest : public RecordsTest {
   }
 
   Result<ActivityEvent> read_event(std::string_view sql) {
-    return read_one(sql, [this](const Row& r) { return map_activity_event_row(r, clock_.at); });
+    return read_one(sql, [this](const Row& r) { return map_activity_event_row(r, clock_.now()); });
   }
 };
 
@@ -104,8 +104,8 @@ TEST_F(AppRecordsTest, NewEventsHaveFreshIdsAndOppositeFlags) {
   ActivityEvent idle = new_activity_event("code", true, clock_);
   EXPECT_EQ(active.id.size(), 36u);
   EXPECT_NE(active.id, idle.id);
-  EXPECT_EQ(active.ts_start, clock_.at);
-  EXPECT_EQ(active.ts_end, clock_.at);
+  EXPECT_EQ(active.ts_start, clock_.now());
+  EXPECT_EQ(active.ts_end, clock_.now());
   EXPECT_TRUE(active.input_active);
   EXPECT_FALSE(active.idle);
   EXPECT_FALSE(idle.input_active);
@@ -149,15 +149,15 @@ TEST_F(AppRecordsTest, EventRowTimesFallBackToNow) {
     const char* stored;
     DateTime expected;
   };
-  clock_.at = DateTime::from_unix(1800000000);
+  clock_.set(DateTime::from_unix(1800000000));
   const Case cases[] = {
       {"2025-03-01T08:00:00+08:00", DateTime::from_unix(1740787200)},  // 00:00:00Z
       {"2025-03-01 08:15:30+00:00", DateTime::from_unix(1740816930)},
       {"2025-03-01t08:15:30.5z", DateTime::from_unix(1740816930, 500000000)},
-      {"2025-03-01 08:15:30", clock_.at},  // no offset
-      {"2025-03-01", clock_.at},
-      {"", clock_.at},
-      {"yesterday", clock_.at},
+      {"2025-03-01 08:15:30", clock_.now()},  // no offset
+      {"2025-03-01", clock_.now()},
+      {"", clock_.now()},
+      {"yesterday", clock_.now()},
   };
   for (const Case& c : cases) {
     exec("DELETE FROM activity_events");
@@ -167,8 +167,9 @@ TEST_F(AppRecordsTest, EventRowTimesFallBackToNow) {
                         "VALUES ('e', ?1, '2025-03-01T09:00:00+00:00', 'code')",
                         c.stored)
                     .ok());
-    auto event = query_one(conn, kEventColumns,
-                           [this](const Row& r) { return map_activity_event_row(r, clock_.at); });
+    auto event = query_one(conn, kEventColumns, [this](const Row& r) {
+      return map_activity_event_row(r, clock_.now());
+    });
     ASSERT_TRUE(event.ok()) << c.stored << ": " << event.error();
     EXPECT_EQ(event->ts_start, c.expected) << c.stored;
     EXPECT_EQ(event->ts_end, DateTime::from_unix(1740819600)) << c.stored;
@@ -206,7 +207,7 @@ TEST_F(AppRecordsTest, TimelineJoinsTheApplicationOrFallsBackToTheEventsAppId) {
       "('e2', '2025-03-01T09:00:00+00:00', 'not a time', 'gone.app', NULL, NULL, 0, 1);"
       "PRAGMA foreign_keys = ON;");
   auto entries =
-      read_skip(kTimeline, [this](const Row& r) { return map_timeline_row(r, clock_.at); });
+      read_skip(kTimeline, [this](const Row& r) { return map_timeline_row(r, clock_.now()); });
   ASSERT_TRUE(entries.ok()) << entries.error();
   ASSERT_EQ(entries->size(), 2u);
   EXPECT_EQ(to_json((*entries)[0]).dump(),

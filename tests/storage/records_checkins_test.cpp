@@ -43,7 +43,7 @@ class CheckInRecordsTest : public RecordsTest {
       "base_points, bonus_multiplier, total_points";
 
   Result<CheckIn> check_in_from(const std::string& select) {
-    return read_one(select, [&](const Row& r) { return map_check_in_row(r, clock_.at); });
+    return read_one(select, [&](const Row& r) { return map_check_in_row(r, clock_.now()); });
   }
   // A check-in row whose tier column holds `tier_sql`.
   Result<CheckIn> with_tier(const std::string& tier_sql) {
@@ -138,7 +138,7 @@ TEST_F(CheckInRecordsTest, RowToRecordToJsonAndBack) {
   auto conn = db_->lock();
   auto check_ins =
       query_all(conn, std::string("SELECT ") + kCheckInColumns + " FROM check_ins ORDER BY date",
-                [&](const Row& r) { return map_check_in_row(r, clock_.at); });
+                [&](const Row& r) { return map_check_in_row(r, clock_.now()); });
   ASSERT_TRUE(check_ins.ok()) << check_ins.error();
   ASSERT_EQ(check_ins->size(), 2u);
   EXPECT_EQ((*check_ins)[0], full_check_in());
@@ -195,7 +195,7 @@ TEST_F(CheckInRecordsTest, CheckInRowFallbacks) {
   EXPECT_EQ(odd->efficiency, 0.0);
   EXPECT_FALSE(odd->is_valid);
   EXPECT_TRUE(odd->is_makeup);
-  EXPECT_EQ(odd->created_at, clock_.at);
+  EXPECT_EQ(odd->created_at, clock_.now());
   EXPECT_EQ(odd->bonus_multiplier, 2.0);
 
   struct Case {

@@ -12,6 +12,7 @@
 #include "storage/database.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
+#include "support/test_time.h"
 
 namespace dw::testing {
 
@@ -27,14 +28,6 @@ template <class R>
 std::string error_of(const R& result) {
   return result.ok() ? std::string("(ok)") : result.error();
 }
-
-class PinnedClock : public Clock {
- public:
-  DateTime at = DateTime::from_unix(1740816930);  // 2025-03-01T08:15:30Z
-  DateTime now() const override { return at; }
-  MonoTime monotonic() const override { return MonoTime{}; }
-  bool sleep_until(MonoTime, std::stop_token) override { return true; }
-};
 
 class RecordsTest : public ::testing::Test {
  protected:

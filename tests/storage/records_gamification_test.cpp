@@ -40,8 +40,9 @@ class GamificationRecordsTest : public RecordsTest {
 
   // Both point-log readers over the same row.
   std::pair<Result<PointLog>, Result<PointLog>> point_logs_from(const std::string& select) {
-    return {read_one(select, [&](const Row& r) { return map_point_log_row(r, clock_.at); }),
-            read_one(select, [&](const Row& r) { return map_recent_point_log_row(r, clock_.at); })};
+    return {
+        read_one(select, [&](const Row& r) { return map_point_log_row(r, clock_.now()); }),
+        read_one(select, [&](const Row& r) { return map_recent_point_log_row(r, clock_.now()); })};
   }
   Result<Achievement> achievement_from(const std::string& category, const std::string& type) {
     return read_one("SELECT 'a', 'n', 'd', 'i', '" + category + "', '" + type +
@@ -142,7 +143,7 @@ TEST_F(GamificationRecordsTest, PointLogReadersDifferOnlyInHowTheyMatchTheSource
   auto [full, recent] = point_logs_from("SELECT 'l', 'share', 5, NULL, '2025-03-01 08:15:30'");
   ASSERT_TRUE(full.ok()) << full.error();
   ASSERT_TRUE(recent.ok()) << recent.error();
-  EXPECT_EQ(*full, (PointLog{"l", PointSource::Share, 5, "", clock_.at}));
+  EXPECT_EQ(*full, (PointLog{"l", PointSource::Share, 5, "", clock_.now()}));
   EXPECT_EQ(*recent, *full);
 
   auto [null_points, null_points_recent] =
@@ -157,8 +158,10 @@ TEST_F(GamificationRecordsTest, PointLogWithoutDescriptionStaysInEveryList) {
       "'2025-03-01T08:00:00+00:00');"
       "INSERT INTO point_logs VALUES ('l2', 'share', 5, NULL, '2025-03-01T09:00:00+00:00');");
   auto conn = db_->lock();
-  const auto full_reader = [&](const Row& r) { return map_point_log_row(r, clock_.at); };
-  const auto recent_reader = [&](const Row& r) { return map_recent_point_log_row(r, clock_.at); };
+  const auto full_reader = [&](const Row& r) { return map_point_log_row(r, clock_.now()); };
+  const auto recent_reader = [&](const Row& r) {
+    return map_recent_point_log_row(r, clock_.now());
+  };
   auto all = query_skip(conn, std::string(kSelectPointLogs) + "ORDER BY created_at", full_reader);
   auto after = query_skip(conn, std::string(kSelectPointLogs) + "WHERE created_at > ?1",
                           full_reader, std::string("2025-03-01T08:30:00+00:00"));
@@ -222,7 +225,7 @@ TEST_F(GamificationRecordsTest, LevelUserAchievementAndPairRows) {
       "INSERT INTO user_achievements VALUES ('a', 'yesterday', 40, 2);");
   auto level =
       read_one("SELECT total_points, current_level, points_to_next, updated_at FROM user_level",
-               [&](const Row& r) { return map_user_level_row(r, clock_.at); });
+               [&](const Row& r) { return map_user_level_row(r, clock_.now()); });
   ASSERT_TRUE(level.ok()) << level.error();
   EXPECT_EQ(write_user_level_json(*level).dump(),
             R"({"totalPoints":250,"currentLevel":3,"pointsToNext":50,)"
@@ -230,9 +233,9 @@ TEST_F(GamificationRecordsTest, LevelUserAchievementAndPairRows) {
 
   auto mine =
       read_one("SELECT achievement_id, unlocked_at, progress, notified FROM user_achievements",
-               [&](const Row& r) { return map_user_achievement_row(r, clock_.at); });
+               [&](const Row& r) { return map_user_achievement_row(r, clock_.now()); });
   ASSERT_TRUE(mine.ok()) << mine.error();
-  EXPECT_EQ(*mine, (UserAchievement{"a", clock_.at, 40, false}));
+  EXPECT_EQ(*mine, (UserAchievement{"a", clock_.now(), 40, false}));
 
   auto pair = read_one("SELECT 3, -4", map_i64_pair_row);
   ASSERT_TRUE(pair.ok()) << pair.error();

@@ -41,7 +41,7 @@ class GoalRecordsTest : public RecordsTest {
       "id, goal_id, date, current_value, target_value, completed, completed_at";
 
   Result<Goal> goal_from(const std::string& select) {
-    return read_one(select, [&](const Row& r) { return map_goal_row(r, clock_.at); });
+    return read_one(select, [&](const Row& r) { return map_goal_row(r, clock_.now()); });
   }
   Result<GoalProgress> progress_from(const std::string& select) {
     return read_one(select, map_goal_progress_row);
@@ -135,8 +135,8 @@ TEST_F(GoalRecordsTest, GoalRowFallbacks) {
     EXPECT_FALSE(goal->category_id);
     EXPECT_FALSE(goal->is_limit);  // 2 is not 1
     EXPECT_TRUE(goal->enabled);
-    EXPECT_EQ(goal->created_at, clock_.at);
-    EXPECT_EQ(goal->updated_at, clock_.at);  // no offset: does not parse
+    EXPECT_EQ(goal->created_at, clock_.now());
+    EXPECT_EQ(goal->updated_at, clock_.now());  // no offset: does not parse
   }
 
   auto null_name =

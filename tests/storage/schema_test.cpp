@@ -1,3 +1,5 @@
+#include "storage/schema.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,19 +8,13 @@
 
 #include "core/clock.h"
 #include "storage/database.h"
-#include "storage/schema.h"
 #include "storage/statement.h"
+#include "support/test_time.h"
 
 namespace dw {
 namespace {
 
-class PinnedClock : public Clock {
- public:
-  DateTime at = DateTime::from_unix(1740816930);  // 2025-03-01T08:15:30Z
-  DateTime now() const override { return at; }
-  MonoTime monotonic() const override { return MonoTime{}; }
-  bool sleep_until(MonoTime, std::stop_token) override { return true; }
-};
+using testing::PinnedClock;
 
 class SchemaTest : public ::testing::Test {
  protected:
@@ -51,8 +47,8 @@ class SchemaTest : public ::testing::Test {
 
   static std::vector<std::string> columns(Database& db, const std::string& table) {
     auto conn = db.lock();
-    auto r = query_all(
-        conn, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", read_text, table);
+    auto r =
+        query_all(conn, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", read_text, table);
     return r.ok() ? *r : std::vector<std::string>{};
   }
 
@@ -73,9 +69,9 @@ TEST_F(SchemaTest, NewFileGetsTablesIndexesAndSeeds) {
                   "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                   "'sqlite_%'"),
             22);
-  EXPECT_EQ(count(*db,
-                  "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"),
-            11);
+  EXPECT_EQ(
+      count(*db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"),
+      11);
   EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM categories"), 7);
   EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM rules WHERE enabled = 1 AND is_focus_whitelist = 0"),
             151);
@@ -102,7 +98,7 @@ TEST_F(SchemaTest, SecondStartChangesNothingButRestoresDeletedPresets) {
          "UPDATE rules SET productivity_score = 0.2, enabled = 0 WHERE rule_id = 'rule_slack';"
          "DELETE FROM categories WHERE category_id = 'cat_other';");
   }
-  clock_.at = DateTime::from_unix(1750000000);
+  clock_.set(DateTime::from_unix(1750000000));
   auto db = start();
   EXPECT_EQ(count(*db,
                   "SELECT COUNT(*) FROM protection_shields WHERE total = 1 AND max_hold = 3 AND "
@@ -144,8 +140,9 @@ TEST_F(SchemaTest, EarlierLayoutIsUpgraded) {
             (std::vector<std::string>{"app_id", "process_name", "display_name", "icon_path",
                                       "bundle_id", "bundle_path", "exe_path", "desktop_id"}));
   EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM activity_events WHERE page_title IS NULL"), 1);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM rules WHERE rule_id = 'mine' AND "
-                       "is_focus_whitelist = 0"),
+  EXPECT_EQ(count(*db,
+                  "SELECT COUNT(*) FROM rules WHERE rule_id = 'mine' AND "
+                  "is_focus_whitelist = 0"),
             1);
   EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_events_date_local'"),
             0);

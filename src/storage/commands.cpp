@@ -1,0 +1,85 @@
+#include "storage/commands.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/app_state.h"
+#include "storage/kv_settings.h"
+
+namespace dw {
+
+namespace {
+
+std::mutex& listener_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+SettingsListener& listener_slot() {
+  static SettingsListener listener;
+  return listener;
+}
+
+SettingsListener current_listener() {
+  std::lock_guard lock(listener_mutex());
+  return listener_slot();
+}
+
+Error failed(std::string_view what, const std::string& cause) {
+  return make_error(std::string(what) + "失败: " + cause);
+}
+
+}  // namespace
+
+void set_settings_listener(SettingsListener listener) {
+  std::lock_guard lock(listener_mutex());
+  listener_slot() = std::move(listener);
+}
+
+Result<Json> get_settings_command(Database& db) { return to_json(load_settings(db)); }
+
+Result<Json> update_settings_command(Database& db, const CommandArgs& args,
+                                     const std::function<void(const Settings&)>& apply) {
+  DW_TRY(Settings settings, args.get<Settings>("settings"));
+  auto saved = save_settings(db, settings);
+  if (!saved.ok()) return failed("保存设置", saved.error());
+  // The database lock is released by now: the tracker's lock is always taken first.
+  if (apply) apply(settings);
+  return Json();
+}
+
+Result<Json> get_kv_setting_command(Database& db, const CommandArgs& args) {
+  DW_TRY(std::string key, args.get<std::string>("key"));
+  auto value = get_kv_setting(db, key);
+  if (!value.ok()) return failed("读取设置", value.error());
+  return Json(*value);
+}
+
+Result<Json> set_kv_setting_command(Database& db, const CommandArgs& args) {
+  DW_TRY(std::string key, args.get<std::string>("key"));
+  DW_TRY(std::string value, args.get<std::string>("value"));
+  auto written = set_kv_setting(db, key, value);
+  if (!written.ok()) return failed("写入设置", written.error());
+  return Json();
+}
+
+void register_storage_commands(CommandTable& table) {
+  table.add("get_settings",
+            [](AppState& state, const CommandArgs&) { return get_settings_command(*state.db); });
+  table.add("update_settings", [](AppState& state, const CommandArgs& args) {
+    const SettingsListener listener = current_listener();
+    return update_settings_command(*state.db, args, [&](const Settings& settings) {
+      if (listener) listener(state, settings);
+    });
+  });
+  table.add("get_kv_setting", [](AppState& state, const CommandArgs& args) {
+    return get_kv_setting_command(*state.db, args);
+  });
+  table.add("set_kv_setting", [](AppState& state, const CommandArgs& args) {
+    return set_kv_setting_command(*state.db, args);
+  });
+}
+
+}  // namespace dw
