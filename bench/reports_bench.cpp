@@ -1,0 +1,129 @@
+// Report, category and rule commands over two years of synthetic history.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "reports/commands.h"
+#include "storage/database.h"
+#include "storage/schema.h"
+#include "synthetic_history.h"
+
+namespace dw {
+namespace {
+
+// 2025-03-01T12:00:00Z: the last day of the history.
+const DateTime kEnd = DateTime::from_unix(1740830400);
+
+Database& history() {
+  static DatabasePtr db = [] {
+    auto opened = Database::open(":memory:");
+    if (!opened.ok()) std::abort();
+    if (!init_schema(**opened, system_clock()).ok() || !seed_defaults(**opened).ok() ||
+        !bench::generate_history(**opened, kEnd, bench::HistoryShape{}).ok()) {
+      std::abort();
+    }
+    return *opened;
+  }();
+  return *db;
+}
+
+Json args_of(const char* text) {
+  auto parsed = parse_json(text);
+  if (!parsed.ok()) std::abort();
+  return *parsed;
+}
+
+template <class Body>
+void run_command(benchmark::State& state, const char* name, const char* args_text, Body body) {
+  Database& db = history();
+  const Json args = args_of(args_text);
+  for (auto _ : state) {
+    auto reply = body(db, CommandArgs(name, args));
+    if (!reply.ok()) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+}
+
+void BM_Reports_DailySummary(benchmark::State& state) {
+  run_command(state, "get_daily_summary", R"({"date":"2025-02-27"})", get_daily_summary_command);
+}
+void BM_Reports_TopApps(benchmark::State& state) {
+  run_command(state, "get_top_apps", R"({"date":"2025-02-27","limit":10})", get_top_apps_command);
+}
+void BM_Reports_TopAppsRange30Days(benchmark::State& state) {
+  run_command(state, "get_top_apps_range",
+              R"({"startDate":"2025-01-29","endDate":"2025-02-27","limit":10})",
+              get_top_apps_range_command);
+}
+void BM_Reports_GetCategories(benchmark::State& state) {
+  run_command(state, "get_categories", "{}",
+              [](Database& db, const CommandArgs&) { return get_categories_command(db); });
+}
+void BM_Reports_CategoryAddUpdateDelete(benchmark::State& state) {
+  Database& db = history();
+  const Json add = args_of(
+      R"({"category":{"categoryId":"bench","name":"B","color":"#000","scoreDefault":0.5,"isCustom":true}})");
+  const Json update = args_of(
+      R"({"category":{"categoryId":"bench","name":"C","color":"#111","scoreDefault":0.4}})");
+  const Json remove = args_of(R"({"categoryId":"bench"})");
+  for (auto _ : state) {
+    bool ok = add_category_command(db, CommandArgs("add_category", add)).ok() &&
+              update_category_command(db, CommandArgs("update_category", update)).ok() &&
+              delete_category_command(db, CommandArgs("delete_category", remove)).ok();
+    if (!ok) state.SkipWithError("category cycle failed");
+  }
+}
+void BM_Reports_SetAppCategory(benchmark::State& state) {
+  run_command(state, "set_app_category", R"({"appId":"app.7","categoryId":"cat_dev"})",
+              [](Database& db, const CommandArgs& args) {
+                return set_app_category_command(db, system_clock(), args);
+              });
+}
+void BM_Reports_GetUserAppCategories(benchmark::State& state) {
+  run_command(state, "get_user_app_categories", "{}",
+              [](Database& db, const CommandArgs&) { return get_user_app_categories_command(db); });
+}
+void BM_Reports_DetectedApps(benchmark::State& state) {
+  run_command(state, "get_detected_apps", "{}",
+              [](Database& db, const CommandArgs&) { return get_detected_apps_command(db); });
+}
+void BM_Reports_RuleAddUpdateDelete(benchmark::State& state) {
+  Database& db = history();
+  const Json add = args_of(
+      R"({"rule":{"ruleId":"bench","matchType":"process","pattern":"Tool","categoryId":"cat_dev","productivityScore":0.5,"enabled":true}})");
+  const Json update = args_of(
+      R"({"rule":{"ruleId":"bench","matchType":"domain","pattern":"x.com","categoryId":"","productivityScore":-1.0,"enabled":false}})");
+  const Json remove = args_of(R"({"ruleId":"bench"})");
+  for (auto _ : state) {
+    bool ok = add_rule_command(db, CommandArgs("add_rule", add)).ok() &&
+              update_rule_command(db, CommandArgs("update_rule", update)).ok() &&
+              delete_rule_command(db, CommandArgs("delete_rule", remove)).ok();
+    if (!ok) state.SkipWithError("rule cycle failed");
+  }
+}
+void BM_Reports_CheckDistraction(benchmark::State& state) {
+  run_command(state, "check_distraction", R"({"appId":"com.example.tool","domain":"youtube.com"})",
+              check_distraction_command);
+}
+
+#define DW_REPORTS_BENCH(fn) \
+  BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+
+DW_REPORTS_BENCH(BM_Reports_DailySummary);
+DW_REPORTS_BENCH(BM_Reports_TopApps);
+DW_REPORTS_BENCH(BM_Reports_TopAppsRange30Days);
+DW_REPORTS_BENCH(BM_Reports_GetCategories);
+DW_REPORTS_BENCH(BM_Reports_CategoryAddUpdateDelete);
+DW_REPORTS_BENCH(BM_Reports_SetAppCategory);
+DW_REPORTS_BENCH(BM_Reports_GetUserAppCategories);
+DW_REPORTS_BENCH(BM_Reports_DetectedApps);
+DW_REPORTS_BENCH(BM_Reports_RuleAddUpdateDelete);
+DW_REPORTS_BENCH(BM_Reports_CheckDistraction);
+
+}  // namespace
+}  // namespace dw
