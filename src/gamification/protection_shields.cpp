@@ -1,0 +1,73 @@
+#include "gamification/protection_shields.h"
+
+#include "gamification/write_scope.h"
+#include "storage/statement.h"
+
+namespace dw {
+
+Json to_json(const ProtectionShieldStatus& status) {
+  Json used = Json::array();
+  for (const std::string& date : status.used_dates) used.push_back(Json(date));
+  Json out = Json::object();
+  out.add("total", status.total);
+  out.add("maxHold", status.max_hold);
+  out.add("usedDates", std::move(used));
+  if (status.updated_at) out.add("updatedAt", *status.updated_at);
+  return out;
+}
+
+ProtectionShieldStatus load_protection_shields(Database& db) {
+  auto conn = db.lock();
+  return load_protection_shields(conn);
+}
+
+ProtectionShieldStatus load_protection_shields(Database::Conn& conn) {
+  auto read = [](const Row& row) -> Result<ProtectionShieldStatus> {
+    ProtectionShieldStatus status;
+    DW_TRY(status.total, row.i32(0));
+    DW_TRY(status.max_hold, row.i32(1));
+    DW_TRY(std::string updated_at, row.text(2));
+    status.updated_at = std::move(updated_at);
+    return status;
+  };
+  auto found = query_optional(
+      conn, "SELECT total, max_hold, updated_at FROM protection_shields WHERE id = 'main'", read);
+  if (!found.ok() || !found->has_value()) return ProtectionShieldStatus{};
+  return std::move(**found);
+}
+
+Result<bool> award_protection_shield(Database& db, const Clock& clock) {
+  auto conn = db.lock();
+  return award_protection_shield(conn, clock);
+}
+
+Result<bool> award_protection_shield(Database::Conn& conn, const Clock& clock) {
+  // The limit is tested in the same statement that adds, so two awards cannot overfill.
+  DW_TRY(int64_t changed, execute(conn,
+                                  "UPDATE protection_shields SET total = total + 1, "
+                                  "updated_at = ?1 WHERE id = 'main' AND total < max_hold",
+                                  clock.now()));
+  return changed == 1;
+}
+
+Result<bool> consume_protection_shield(Database& db, const Clock& clock, std::string_view date) {
+  auto conn = db.lock();
+  return consume_protection_shield(conn, clock, date);
+}
+
+Result<bool> consume_protection_shield(Database::Conn& conn, const Clock& clock,
+                                       std::string_view date) {
+  DW_TRY(WriteScope scope, WriteScope::begin(conn));
+  const DateTime now = clock.now();
+  DW_TRY(int64_t changed, execute(conn,
+                                  "UPDATE protection_shields SET total = total - 1, "
+                                  "updated_at = ?1 WHERE id = 'main' AND total >= 1",
+                                  now));
+  if (changed != 1) return false;
+  DW_CHECK(execute(conn, "INSERT OR REPLACE INTO shield_usage (date, used_at) VALUES (?1, ?2)",
+                   date, now));
+  DW_CHECK(scope.commit());
+  return true;
+}
+
+}  // namespace dw
