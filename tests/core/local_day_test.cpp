@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/datetime.h"
+#include "support/test_time.h"
 
 namespace dw {
 namespace {
@@ -17,41 +18,21 @@ using std::chrono::year;
 
 Day ymd(int y, unsigned m, unsigned d) { return Day{year(y), month(m), day(d)}; }
 
-DateTime at(const char* text) { return parse_rfc3339(text).value(); }
+using testing::at;
+using testing::set_zone;
 
 // Sets TZ for one test and puts the previous value back afterwards.
 class LocalDay : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  static void use_zone(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
+  void SetUp() override { zone_.emplace("UTC"); }
+  void TearDown() override { zone_.reset(); }
+  static void use_zone(const char* tz) { set_zone(tz); }
 
  private:
-  std::optional<std::string> saved_;
+  std::optional<testing::ScopedZone> zone_;
 };
 
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(DateTime t) : t_(t) {}
-  DateTime now() const override { return t_; }
-  MonoTime monotonic() const override { return {}; }
-  bool sleep_until(MonoTime, std::stop_token) override { return true; }
-
- private:
-  DateTime t_;
-};
+using FixedClock = testing::PinnedClock;
 
 TEST(Day, FormatsAndParsesStrictly) {
   EXPECT_EQ(format_day(ymd(2025, 3, 1)), "2025-03-01");
