@@ -40,6 +40,7 @@ Result<std::shared_ptr<AppState>> setup_app(const SetupInputs& in) {
 
   Tracker tracker;
   tracker.platform = &in.platform;
+  tracker.clock = &in.clock;
   tracker.app_data_dir = *dir;
   tracker.db = db;
 

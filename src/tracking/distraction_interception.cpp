@@ -1,0 +1,7 @@
+#include "tracking/distraction_interception.h"
+
+namespace dw {
+
+void intercept_distraction(Tracker&) {}
+
+}  // namespace dw
