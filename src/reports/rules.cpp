@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "reports/unicode_lower.h"
+#include "core/unicode_lower.h"
 #include "storage/statement.h"
 
 namespace dw {

@@ -1,4 +1,4 @@
-#include "reports/unicode_lower.h"
+#include "core/unicode_lower.h"
 
 #include <locale.h>
 #include <wctype.h>
