@@ -4,6 +4,8 @@
 #include "gamification/commands.h"
 #include "reports/commands.h"
 #include "storage/commands.h"
+#include "tracking/commands.h"
+#include "tracking/focus_commands.h"
 
 namespace dw {
 
@@ -13,6 +15,8 @@ CommandTable build_command_table() {
   register_storage_commands(table);
   register_reports_commands(table);
   register_gamification_commands(table);
+  register_tracking_commands(table);
+  register_focus_commands(table);
   return table;
 }
 

@@ -79,7 +79,7 @@ Result<std::shared_ptr<AppState>> setup_app(const SetupInputs& in) {
     log::info(kShellLogTarget, "启动参数生效: 主窗口已隐藏到托盘");
   }
 
-  if (auto r = services.cancel_stale_focus_sessions(*db); !r.ok()) {
+  if (auto r = services.cancel_stale_focus_sessions(*db, in.clock); !r.ok()) {
     log::warn(kShellLogTarget, "清理悬挂专注会话失败: {}", r.error());
   }
 

@@ -26,7 +26,7 @@ struct StartupServices {
   std::function<void(AppState&)> spawn_tray_title_task;
   std::function<void(AppState&, ShortcutState)> on_global_shortcut;
   // Focus sessions left active long after their end.
-  std::function<Result<void>(Database&)> cancel_stale_focus_sessions;
+  std::function<Result<void>(Database&, const Clock&)> cancel_stale_focus_sessions;
   // Tracking: start the tracker (its lock held by the caller) and spawn the loop.
   std::function<void(Tracker&)> start_tracker;
   std::function<void(AppState&)> spawn_tracking_loop;

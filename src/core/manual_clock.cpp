@@ -27,7 +27,6 @@ bool ManualClock::sleep_until(MonoTime deadline, std::stop_token stop) {
     s.since = mono_;
     s.activity = TaskActivity::current();
     sleepers_.push_back(&s);
-    if (s.activity) s.activity->leave();
   }
   // The callback may run at once, here, when the stop came first; it takes the lock itself.
   std::stop_callback on_stop(stop, [this, &s] {
@@ -35,6 +34,9 @@ bool ManualClock::sleep_until(MonoTime deadline, std::stop_token stop) {
     wake_locked(s, true);
   });
   std::unique_lock lock(mutex_);
+  // Counted as asleep only now that a stop can wake it: leaving earlier lets a stop that comes
+  // in between go unseen while the count reads idle. A wake that came first has entered for us.
+  if (s.activity) s.activity->leave();
   s.cv.wait(lock, [&s] { return s.woken; });
   return !s.stopped;
 }

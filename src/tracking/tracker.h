@@ -28,7 +28,7 @@ struct LastIntercept {
 
 struct Tracker {
   Platform* platform = nullptr;  // the running application's desktop
-  const Clock* clock = nullptr;
+  Clock* clock = nullptr;        // sleeps of the main-thread requests go through it too
   std::filesystem::path app_data_dir;
   DatabasePtr db;
 
@@ -51,6 +51,9 @@ struct Tracker {
 
   uint64_t focus_streak_secs = 0;
   std::optional<DateTime> last_sample_at;
+  // The monotonic reading of the previous pass: a wall-clock jump beyond it means the machine
+  // slept (the monotonic clock stands still in suspend) or the time was changed.
+  std::optional<Clock::MonoTime> last_sample_mono;
   std::optional<DateTime> last_heartbeat_at;
   std::optional<DateTime> last_browser_log_at;
   std::optional<LastIntercept> last_intercept;

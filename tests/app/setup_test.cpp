@@ -50,7 +50,7 @@ class SetupTest : public ::testing::Test {
       if (tray_error) return make_error(*tray_error);
       return ok();
     };
-    s.cancel_stale_focus_sessions = [this](Database&) -> Result<void> {
+    s.cancel_stale_focus_sessions = [this](Database&, const Clock&) -> Result<void> {
       journal.add("cancel_stale_focus_sessions");
       if (stale_error) return make_error(*stale_error);
       return ok();

@@ -1,0 +1,142 @@
+#include "tracking/app_icons.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <fstream>
+#include <system_error>
+
+#include "core/json.h"
+#include "core/log.h"
+#include "core/log_targets.h"
+#include "platform/main_thread_request.h"
+#include "storage/statement.h"
+
+namespace dw {
+
+namespace {
+
+constexpr std::string_view kAppColumns =
+    "SELECT app_id, process_name, display_name, icon_path, bundle_id, bundle_path, exe_path, "
+    "desktop_id FROM apps";
+
+// Unicode character classes regardless of the process locale.
+bool is_unicode_alphanumeric(char32_t c) {
+  if (c < 0x80) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!utf8) return true;  // other scripts stay rather than collapse to "_"
+  return iswalnum_l(static_cast<wint_t>(c), utf8) != 0;
+}
+
+// The code point at `i` and its length in bytes; an invalid sequence is one byte of U+FFFD.
+std::pair<char32_t, size_t> decode_utf8(std::string_view s, size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1};
+  size_t len = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+  if (len == 0 || i + len > s.size()) return {0xFFFD, 1};
+  char32_t c = b0 & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
+    c = (c << 6) | (b & 0x3F);
+  }
+  const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0xFFFD, 1};
+  return {c, len};
+}
+
+std::optional<std::vector<uint8_t>> icon_png(Platform& platform, Clock& clock, const AppInfo& app) {
+  AppIcons& icons = platform.app_icons();
+  IconSource source{app.process_name, app.bundle_path, app.bundle_id, app.exe_path, app.desktop_id};
+  auto reply = request_on_main_thread<std::optional<std::vector<uint8_t>>>(
+      platform.main_thread(), clock, kIconTimeout,
+      [&icons, source] { return icons.app_icon_png(source); });
+  switch (reply.status) {
+    case MainThreadStatus::kAnswered:
+      return std::move(*reply.value);
+    case MainThreadStatus::kDispatchFailed:
+      return std::nullopt;
+    case MainThreadStatus::kTimedOut:
+    case MainThreadStatus::kDropped:
+      log::warn(kIconExtractorLogTarget, "主线程提取图标超时/失败: {}", reply.reason());
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// Written beside the target and renamed over it, so a reader never sees half a picture.
+bool write_icon(const std::filesystem::path& target, const std::vector<uint8_t>& png) {
+  std::filesystem::path partial = target;
+  partial += ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out.flush()) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(partial, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(partial, target, ec);
+  if (ec) std::filesystem::remove(partial, ec);
+  return !ec;
+}
+
+}  // namespace
+
+std::string icon_file_name(std::string_view app_id) {
+  std::string name;
+  name.reserve(app_id.size() + 4);
+  for (size_t i = 0; i < app_id.size();) {
+    auto [c, len] = decode_utf8(app_id, i);
+    if (c != 0xFFFD && (c == '-' || is_unicode_alphanumeric(c))) {
+      name.append(app_id.substr(i, len));
+    } else {
+      name.push_back('_');
+    }
+    i += len;
+  }
+  return name + ".png";
+}
+
+std::filesystem::path icon_file_path(const std::filesystem::path& app_data_dir,
+                                     std::string_view app_id) {
+  return app_data_dir / kIconDirName / icon_file_name(app_id);
+}
+
+std::optional<std::string> get_app_icon(Platform& platform, Clock& clock,
+                                        const std::filesystem::path& app_data_dir,
+                                        const AppInfo& app) {
+  std::error_code ec;
+  std::filesystem::create_directories(app_data_dir / kIconDirName, ec);
+  if (ec) return std::nullopt;
+  const std::filesystem::path path = icon_file_path(app_data_dir, app.app_id);
+  const std::string text = sanitize_utf8(path.string());
+  if (std::filesystem::exists(path, ec)) return text;
+  auto png = icon_png(platform, clock, app);
+  if (!png || png->empty() || !write_icon(path, *png)) return std::nullopt;
+  return text;
+}
+
+Result<void> update_icon_path(Database& db, std::string_view app_id, std::string_view path) {
+  auto conn = db.lock();
+  DW_CHECK(execute(conn, "UPDATE apps SET icon_path = ?2 WHERE app_id = ?1", app_id, path));
+  return ok();
+}
+
+Result<std::vector<AppInfo>> list_known_apps(Database& db) {
+  auto conn = db.lock();
+  return query_skip(conn, kAppColumns, map_app_row);
+}
+
+Result<std::optional<AppInfo>> find_known_app(Database& db, std::string_view app_id) {
+  auto conn = db.lock();
+  return query_optional(conn, std::string(kAppColumns) + " WHERE app_id = ?1", map_app_row, app_id);
+}
+
+}  // namespace dw
