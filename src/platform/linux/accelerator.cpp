@@ -1,0 +1,56 @@
+#include "platform/linux/accelerator.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace dw::desktop {
+
+namespace {
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kModifiers = {{
+    {"super", "<Super>"},
+    {"command", "<Super>"},
+    {"cmd", "<Super>"},
+    {"shift", "<Shift>"},
+    {"control", "<Control>"},
+    {"ctrl", "<Control>"},
+    {"commandorcontrol", "<Control>"},
+    {"cmdorctrl", "<Control>"},
+    {"alt", "<Alt>"},
+    {"option", "<Alt>"},
+}};
+
+}  // namespace
+
+Result<std::string> gtk_accelerator_text(std::string_view accelerator) {
+  std::string out;
+  std::string_view rest = accelerator;
+  for (;;) {
+    const size_t plus = rest.find('+');
+    std::string_view part = rest.substr(0, plus);
+    if (part.empty()) return make_error("not a shortcut: " + std::string(accelerator));
+    if (plus == std::string_view::npos) {
+      // A single letter is a key symbol in lower case; named keys keep their name.
+      out += part.size() == 1 ? lower_ascii(part) : std::string(part);
+      return out;
+    }
+    const std::string name = lower_ascii(part);
+    auto it = std::find_if(kModifiers.begin(), kModifiers.end(),
+                           [&](const auto& m) { return m.first == name; });
+    if (it == kModifiers.end()) {
+      return make_error("unknown modifier in shortcut: " + std::string(accelerator));
+    }
+    out += it->second;
+    rest.remove_prefix(plus + 1);
+  }
+}
+
+}  // namespace dw::desktop

@@ -1,0 +1,101 @@
+#include "platform/linux/appindicator_tray.h"
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <fstream>
+
+#include "platform/linux/main_queue.h"
+
+namespace dw::desktop {
+
+namespace {
+
+constexpr const char* kIconName = "dayweaver-tray";
+constexpr const char* kItemIdKey = "dw-item-id";
+
+bool write_icon(const std::filesystem::path& dir, const std::vector<uint8_t>& png) {
+  if (png.empty() || dir.empty()) return false;
+  std::ofstream out(dir / (std::string(kIconName) + ".png"), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+AppIndicatorTray::AppIndicatorTray(MainQueue& main, std::filesystem::path icon_dir)
+    : main_(main), icon_dir_(std::move(icon_dir)) {}
+
+Result<void> AppIndicatorTray::build_tray(TraySpec spec) {
+  if (!main_.on_main_thread()) return make_error("the tray is built on the main thread");
+  if (indicator_ != nullptr) return make_error("the tray icon exists already");
+
+  GtkWidget* menu = gtk_menu_new();
+  std::set<std::string, std::less<>> ids;
+  for (const TrayMenuItem& item : spec.items) {
+    GtkWidget* widget = gtk_menu_item_new_with_label(item.text.c_str());
+    gtk_widget_set_sensitive(widget, item.enabled);
+    g_object_set_data_full(G_OBJECT(widget), kItemIdKey, g_strdup(item.id.c_str()), g_free);
+    g_signal_connect(widget, "activate", G_CALLBACK(&AppIndicatorTray::on_activate), this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+    items_[item.id] = widget;
+    ids.insert(item.id);
+  }
+  gtk_widget_show_all(menu);
+
+  const bool has_icon = write_icon(icon_dir_, spec.icon_png);
+  AppIndicator* indicator = app_indicator_new(spec.id.c_str(), has_icon ? kIconName : "clock",
+                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  if (indicator == nullptr) {
+    items_.clear();
+    g_object_ref_sink(menu);
+    g_object_unref(menu);
+    return make_error("the tray icon could not be created");
+  }
+  if (has_icon) {
+    app_indicator_set_icon_theme_path(indicator, icon_dir_.c_str());
+    app_indicator_set_icon_full(indicator, kIconName, spec.tooltip.c_str());
+  }
+  app_indicator_set_title(indicator, spec.tooltip.c_str());
+  app_indicator_set_label(indicator, spec.title.c_str(), "");
+  app_indicator_set_menu(indicator, GTK_MENU(menu));
+  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+  indicator_ = indicator;
+  on_menu_item_ = std::move(spec.on_menu_item);
+
+  std::lock_guard lock(mutex_);
+  tray_id_ = spec.id;
+  item_ids_ = std::move(ids);
+  return ok();
+}
+
+void AppIndicatorTray::on_activate(GtkWidget* item, void* data) {
+  auto* self = static_cast<AppIndicatorTray*>(data);
+  const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
+  if (id != nullptr && self->on_menu_item_) self->on_menu_item_(id);
+}
+
+bool AppIndicatorTray::tray_exists(std::string_view id) {
+  std::lock_guard lock(mutex_);
+  return !tray_id_.empty() && tray_id_ == id;
+}
+
+Result<void> AppIndicatorTray::set_tray_title(std::string_view id, std::string_view title) {
+  if (!tray_exists(id)) return make_error("tray icon not found");
+  return main_.run_or_post([this, title = std::string(title)] {
+    app_indicator_set_label(indicator_, title.c_str(), "");
+  });
+}
+
+Result<void> AppIndicatorTray::set_tray_item_text(std::string_view item_id, std::string_view text) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!item_ids_.contains(item_id)) return make_error("menu item not found");
+  }
+  return main_.run_or_post([this, id = std::string(item_id), text = std::string(text)] {
+    auto it = items_.find(id);
+    if (it != items_.end()) gtk_menu_item_set_label(GTK_MENU_ITEM(it->second), text.c_str());
+  });
+}
+
+}  // namespace dw::desktop

@@ -1,0 +1,611 @@
+// The program on a real X display (run_session.sh provides Xvfb, openbox, a session bus and a
+// temporary HOME): the probes against real windows, then the program's start, page, tracking,
+// window lifecycle, second start, hidden start and orderly exit.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/app_context.h"
+#include "config/embedded_assets.h"
+#include "platform/linux/appindicator_tray.h"
+#include "platform/linux/command_bridge.h"
+#include "platform/linux/keybinder_shortcuts.h"
+#include "platform/linux/main_queue.h"
+#include "platform/linux/page_view.h"
+#include "platform/linux/theme_icons.h"
+#include "platform/linux/x11_front_apps.h"
+#include "platform/linux/x11_idle_time.h"
+#include "platform/linux/x11_probe.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace dw::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+fs::path home() { return env("HOME"); }
+fs::path log_dir() { return home() / "Library/Logs/dayweaver"; }
+fs::path data_dir() { return home() / ".local/share/com.dayweaver.desktop"; }
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+}
+
+bool log_has(const std::string& text) {
+  return read_file(log_dir() / "dayweaver.log").find(text) != std::string::npos;
+}
+
+// A child process, stopped (TERM, then KILL) when it goes out of scope.
+class Child {
+ public:
+  Child(std::vector<std::string> argv, const fs::path& output) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() { stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool running() {
+    if (pid_ <= 0 || status_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return !status_;
+  }
+  // The exit code once the process has ended within `limit`; none while it runs on.
+  std::optional<int> wait(std::chrono::milliseconds limit) {
+    if (!eventually([&] { return !running(); }, limit) || !status_) return std::nullopt;
+    return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
+  }
+  void signal(int sig) {
+    if (running()) ::kill(pid_, sig);
+  }
+  void stop() {
+    signal(SIGTERM);
+    if (!wait(5s)) {
+      signal(SIGKILL);
+      wait(2s);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// The test's own view of the display.
+class Screen {
+ public:
+  Screen() : display_(XOpenDisplay(nullptr)) {}
+  ~Screen() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Display* display() const { return display_; }
+  Atom atom(const char* name) { return XInternAtom(display_, name, False); }
+
+  long cardinal(Window w, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, rest = 0;
+    unsigned char* data = nullptr;
+    long value = 0;
+    if (XGetWindowProperty(display_, w, atom(property), 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &rest, &data) == Success &&
+        data != nullptr && count == 1 && format == 32) {
+      value = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) XFree(data);
+    return value;
+  }
+  std::string name(Window w) {
+    char* text = nullptr;
+    std::string out;
+    if (XFetchName(display_, w, &text) != 0 && text != nullptr) out = text;
+    if (text != nullptr) XFree(text);
+    return out;
+  }
+  // The top-level client window of `pid` titled `title`, wherever the window manager put it.
+  std::optional<Window> find(pid_t pid, const std::string& title) {
+    XSync(display_, False);
+    return find_below(DefaultRootWindow(display_), pid, title, 0);
+  }
+  bool viewable(Window w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display_, w, &a) != 0 && a.map_state == IsViewable;
+  }
+  XWindowAttributes attributes(Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, w, &a);
+    return a;
+  }
+  pid_t active_pid() {
+    const Window active =
+        static_cast<Window>(cardinal(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW"));
+    return active == 0 ? 0 : static_cast<pid_t>(cardinal(active, "_NET_WM_PID"));
+  }
+  // What the window manager's close button does: ask it to close the window.
+  void request_close(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom("_NET_CLOSE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display_);
+  }
+  void set_active_window_property(Window w) {
+    const unsigned long value = w;
+    XChangeProperty(display_, DefaultRootWindow(display_), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display_, False);
+  }
+  long wm_state(Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, rest = 0;
+    unsigned char* data = nullptr;
+    long state = -1;
+    const Atom wm_state = atom("WM_STATE");
+    if (XGetWindowProperty(display_, w, wm_state, 0, 2, False, wm_state, &type, &format, &count,
+                           &rest, &data) == Success &&
+        data != nullptr && count >= 1) {
+      state = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) XFree(data);
+    return state;
+  }
+
+ private:
+  std::optional<Window> find_below(Window parent, pid_t pid, const std::string& title, int depth) {
+    Window root = 0, up = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      if (cardinal(children[i], "_NET_WM_PID") == pid && name(children[i]) == title) {
+        found = children[i];
+      } else if (depth < 2) {
+        found = find_below(children[i], pid, title, depth + 1);
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  Display* display_;
+};
+
+class DesktopSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(env("DW_DESKTOP_PROGRAM").empty()) << "run through run_session.sh";
+    ASSERT_NE(screen_.display(), nullptr) << "no X display at " << env("DISPLAY");
+    // The bridge tells at debug level when the page got an answer.
+    ::setenv("DAYWEAVER_LOG", "debug", 1);
+  }
+
+  // A first start: the log of an earlier one is removed so that its lines do not count.
+  std::unique_ptr<Child> start_program(std::vector<std::string> args = {}) {
+    std::error_code ec;
+    fs::remove(log_dir() / "dayweaver.log", ec);
+    return start_again(std::move(args));
+  }
+  std::unique_ptr<Child> start_again(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), env("DW_DESKTOP_PROGRAM"));
+    return std::make_unique<Child>(args, output_);
+  }
+  std::unique_ptr<Child> start_xterm(const std::string& title) {
+    auto xterm = std::make_unique<Child>(
+        std::vector<std::string>{"xterm", "-title", title, "-e", "sleep", "600"}, output_);
+    std::optional<Window> window;
+    EXPECT_TRUE(
+        eventually([&] { return (window = screen_.find(xterm->pid(), title)).has_value(); }, 10s))
+        << "no xterm window";
+    // New windows take the focus in openbox; ask for it anyway in case the pointer moved it.
+    if (screen_.active_pid() != xterm->pid() && window) {
+      std::system(
+          ("xdotool windowactivate " + std::to_string(*window) + " >/dev/null 2>&1").c_str());
+    }
+    EXPECT_TRUE(eventually([&] { return screen_.active_pid() == xterm->pid(); }, 5s))
+        << "xterm did not come to the front";
+    return xterm;
+  }
+  std::string program_output() { return read_file(output_); }
+
+  Screen screen_;
+  fs::path output_ = fs::path(env("DW_DESKTOP_WORK")) / "programs.log";
+};
+
+// Reads one row of the program's database.
+std::optional<std::vector<std::string>> query_row(const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::optional<std::vector<std::string>> row;
+  if (sqlite3_open_v2((data_dir() / "dayweaver.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      row.emplace();
+      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const unsigned char* text = sqlite3_column_text(stmt, i);
+        row->push_back(text != nullptr ? reinterpret_cast<const char*>(text) : "<null>");
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return row;
+}
+
+TEST_F(DesktopSession, ProbesReadTheFrontWindowIdleTimeAndSurviveAVanishedWindow) {
+  X11Probe probe;
+  X11FrontApps front(probe, true);
+  X11IdleTime idle(probe, true);
+  ASSERT_TRUE(probe.reachable());
+
+  auto xterm = start_xterm("dw-probe-xterm");
+  auto app = front.front_app();
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->name, "XTerm");
+  EXPECT_EQ(app->desktop_id, "debian-xterm.desktop");
+  EXPECT_EQ(app->exe_path, "/usr/bin/xterm");
+  EXPECT_EQ(app->pid, xterm->pid());
+  auto page = front.browser_page(xterm->pid(), "xterm");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title, "dw-probe-xterm");
+  EXPECT_FALSE(page->url);
+  EXPECT_FALSE(front.browser_page(xterm->pid() + 100000, "xterm"));
+
+  EXPECT_TRUE(eventually([&] { return idle.idle_seconds() >= 2; }, 5s));
+  ASSERT_EQ(std::system("xdotool mousemove_relative 3 3"), 0);
+  EXPECT_LE(idle.idle_seconds(), 1u);
+
+  // A window that is gone by the time it is read: an error on the probe's connection, which
+  // must neither end this process nor name an application.
+  Window gone = XCreateSimpleWindow(screen_.display(), DefaultRootWindow(screen_.display()), 0, 0,
+                                    10, 10, 0, 0, 0);
+  XDestroyWindow(screen_.display(), gone);
+  screen_.set_active_window_property(gone);
+  auto vanished = probe.active_window();
+  EXPECT_FALSE(vanished) << vanished->window << " " << gone << " " << vanished->wm_class;
+  EXPECT_FALSE(front.front_app());
+
+  ASSERT_TRUE(front.hide_app("XTerm", xterm->pid()).ok());
+  auto window = screen_.find(xterm->pid(), "dw-probe-xterm");
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(eventually([&] { return screen_.wm_state(*window) == IconicState; }, 5s));
+  EXPECT_FALSE(front.hide_app("Nothing", 999999).ok());
+}
+
+TEST_F(DesktopSession, ProgramShowsItsPageTracksHidesReopensAndExitsInOrder) {
+  auto program = start_program();
+  ASSERT_TRUE(eventually([] { return log_has("INFO [dayweaver_lib] 应用生命周期: ready"); }, 30s))
+      << program_output();
+  // The page loaded with its bridge, and its first command came back to it.
+  ASSERT_TRUE(
+      eventually([] { return log_has("页面命令已答复: get_tracking_status ok=true"); }, 30s))
+      << read_file(log_dir() / "dayweaver.log");
+
+  std::optional<Window> window;
+  ASSERT_TRUE(eventually(
+      [&] {
+        return (window = screen_.find(program->pid(), "Dayweaver")) && screen_.viewable(*window);
+      },
+      10s));
+  const XWindowAttributes size = screen_.attributes(*window);
+  EXPECT_EQ(size.width, 1280);
+  EXPECT_EQ(size.height, 800);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_NE(XGetWMNormalHints(screen_.display(), *window, &hints, &supplied), 0);
+  EXPECT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, 1024);
+  EXPECT_EQ(hints.min_height, 600);
+
+  {
+    // Tracking starts two seconds after start; the loop samples every two seconds.
+    auto xterm = start_xterm("dw-tracked-xterm");
+    EXPECT_TRUE(eventually(
+        [] {
+          auto row = query_row(
+              "SELECT a.display_name, a.desktop_id, a.exe_path FROM activity_events e "
+              "JOIN apps a ON a.app_id = e.app_id WHERE e.app_id = 'xterm'");
+          return row && *row == std::vector<std::string>{"XTerm", "debian-xterm.desktop",
+                                                         "/usr/bin/xterm"};
+        },
+        15s))
+        << read_file(log_dir() / "dayweaver.log");
+  }
+
+  screen_.request_close(*window);
+  EXPECT_TRUE(eventually([&] { return !screen_.viewable(*window); }, 5s));
+  EXPECT_TRUE(eventually([] { return log_has("窗口事件: hidden_to_tray label=main"); }, 5s));
+  EXPECT_TRUE(log_has("窗口事件: close_requested label=main"));
+  ASSERT_TRUE(program->running()) << "closing the window ended the program";
+  EXPECT_NE(read_file(log_dir() / "last-exit.json").find("\"status\": \"running\""),
+            std::string::npos);
+
+  // A second start hands over to the running one and ends, leaving its log and marker alone.
+  auto second = start_again();
+  EXPECT_EQ(second->wait(10s), 0);
+  EXPECT_TRUE(eventually([&] { return screen_.viewable(*window); }, 5s))
+      << "the second start did not bring the window back";
+  EXPECT_TRUE(log_has("应用生命周期: ready"));
+  EXPECT_NE(
+      read_file(log_dir() / "last-exit.json").find("\"pid\": " + std::to_string(program->pid())),
+      std::string::npos);
+
+  program->signal(SIGTERM);
+  EXPECT_EQ(program->wait(10s), 0);
+  const std::string marker = read_file(log_dir() / "last-exit.json");
+  EXPECT_NE(marker.find("\"status\": \"normal_exit\""), std::string::npos) << marker;
+  EXPECT_NE(marker.find("\"detail\": \"exit_requested\""), std::string::npos) << marker;
+  EXPECT_NE(marker.find("\"pid\": " + std::to_string(program->pid())), std::string::npos);
+}
+
+TEST_F(DesktopSession, MinimizedStartKeepsTheWindowHidden) {
+  auto program = start_program({"--minimized"});
+  ASSERT_TRUE(eventually([] { return log_has("应用生命周期: ready"); }, 30s)) << program_output();
+  EXPECT_TRUE(log_has("start_minimized=true"));
+  std::optional<Window> window;
+  ASSERT_TRUE(eventually(
+      [&] { return (window = screen_.find(program->pid(), "Dayweaver")).has_value(); }, 10s));
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(screen_.viewable(*window));
+
+  // Started again at login while it runs: stays hidden.
+  auto login = start_again({"--minimized"});
+  EXPECT_EQ(login->wait(10s), 0);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(screen_.viewable(*window));
+
+  program->signal(SIGTERM);
+  EXPECT_EQ(program->wait(10s), 0);
+  EXPECT_NE(read_file(log_dir() / "last-exit.json").find("\"status\": \"normal_exit\""),
+            std::string::npos);
+}
+
+// The toolkit's parts of the backend, in this process: GTK comes up once, after the tests above.
+class GtkParts : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gdk_set_allowed_backends("x11");
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    install_x_error_handler();  // after GDK's own, as the shell does
+  }
+  void iterate(std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+};
+
+// The shipped page in a web view of its own, with a command handler that echoes or fails.
+TEST_F(GtkParts, ThePageReachesCommandsOnlyThroughTheBridgeAndGetsEvents) {
+  auto context = build_context(embedded_assets());
+  ASSERT_TRUE(context.ok()) << context.error();
+  MainQueue main;
+  std::vector<std::string> names;
+  CommandBridge bridge(main, context->access, [&](CommandCall call) {
+    names.push_back(call.name);
+    if (call.name == "fail") {
+      call.answer(make_error("读取失败: \"x\""));
+      return;
+    }
+    // Answered later, not from within the call.
+    (void)main.post([call = std::move(call)] {
+      call.answer(Json::object({{"echo", Json(call.args_json)}}));
+    });
+  });
+  GtkWidget* view = create_page_view(PageViewSetup{
+      .context = *context,
+      .bridge = bridge,
+      .app_data_dir = [] { return fs::path(env("DW_DESKTOP_WORK")); },
+  });
+  GtkWidget* window = gtk_offscreen_window_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  auto* web = WEBKIT_WEB_VIEW(view);
+  webkit_web_view_load_uri(web, program_page_url("index.html").c_str());
+
+  auto title = [&] {
+    const char* t = webkit_web_view_get_title(web);
+    return std::string(t != nullptr ? t : "");
+  };
+  auto settle = [&](const std::string& call) {
+    const std::string script = "document.title = 'pending'; window.__DW__.invoke(" + call +
+                               ").then(function (r) { document.title = 'ok:' + JSON.stringify(r); "
+                               "}, function (e) { document.title = 'err:' + e; });";
+    webkit_web_view_evaluate_javascript(web, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    do {
+      iterate(20ms);
+    } while ((title() == "pending" || title() == "Dayweaver") &&
+             std::chrono::steady_clock::now() < until);
+    return title();
+  };
+  // The page's own first command is the sign that it loaded with its bridge.
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (names.empty() && std::chrono::steady_clock::now() < until) iterate(50ms);
+  ASSERT_FALSE(names.empty()) << "the page never called";
+  EXPECT_EQ(names[0], "get_tracking_status");
+
+  EXPECT_EQ(settle("'echo_me', {a: [1, 'é']}"), R"(ok:{"echo":"{\"a\":[1,\"é\"]}"})");
+  EXPECT_EQ(settle("'fail', {}"), "err:读取失败: \"x\"");
+  EXPECT_EQ(settle("'window.hide', {}"), "err:Command window.hide not allowed by ACL");
+  EXPECT_EQ(settle("'window.is_visible', {}"),
+            "err:operation window.is_visible is not offered by this desktop shell");
+  EXPECT_EQ(names.back(), "fail");  // shell operations never reach the command handler
+
+  // The page's scripts see the bridge, not the message handler behind it.
+  EXPECT_EQ(settle("'echo_me', {t: typeof (window.webkit && window.webkit.messageHandlers && "
+                   "window.webkit.messageHandlers.dayweaver)}"),
+            R"(ok:{"echo":"{\"t\":\"undefined\"}"})");
+
+  // An event: the page follows "navigate" to its route.
+  ASSERT_TRUE(bridge.emit("navigate", Json("/focus")).ok());
+  const auto nav_until = std::chrono::steady_clock::now() + 5s;
+  std::string uri;
+  do {
+    iterate(20ms);
+    uri = webkit_web_view_get_uri(web);
+  } while (!uri.ends_with("#/focus") && std::chrono::steady_clock::now() < nav_until);
+  EXPECT_EQ(uri, "dayweaver://app/index.html#/focus");
+  gtk_widget_destroy(window);
+  iterate(100ms);
+}
+
+TEST_F(GtkParts, IconsComeFromTheThemeByNameOrProgramAsPng) {
+  const fs::path dir = fs::path(env("DW_DESKTOP_WORK")) / "icons";
+  fs::create_directories(dir);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 48, 48);
+  gdk_pixbuf_fill(pixbuf, 0x1f9e8fff);
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf, (dir / "dw-test-app.png").c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), dir.c_str());
+
+  ThemeIcons icons;
+  const std::string png_signature = "\x89PNG\r\n\x1a\n";
+  IconSource by_name{.name = "DW-Test-App",
+                     .bundle_path = std::nullopt,
+                     .bundle_id = std::nullopt,
+                     .exe_path = std::nullopt,
+                     .desktop_id = std::nullopt};
+  IconSource by_program = by_name;
+  by_program.name = "Something Else";
+  by_program.exe_path = "/opt/bin/dw-test-app";
+  for (const IconSource& source : {by_name, by_program}) {
+    auto png = icons.app_icon_png(source);
+    ASSERT_TRUE(png) << source.name;
+    EXPECT_EQ(std::string(png->begin(), png->begin() + 8), png_signature);
+  }
+  IconSource unknown = by_name;
+  unknown.name = "dw-no-such-icon";
+  unknown.desktop_id = "dw-no-such.desktop";
+  EXPECT_FALSE(icons.app_icon_png(unknown));
+}
+
+TEST_F(GtkParts, TheTrayIsBuiltOnceAndRetitlesOnlyWhatItHas) {
+  MainQueue main;
+  const fs::path icons = fs::path(env("DW_DESKTOP_WORK")) / "tray";
+  fs::create_directories(icons);
+  AppIndicatorTray tray(main, icons);
+  EXPECT_FALSE(tray.tray_exists("main"));
+  EXPECT_FALSE(tray.set_tray_title("main", "1m").ok());
+
+  TraySpec spec;
+  spec.id = "main";
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 22, 22);
+  gdk_pixbuf_fill(pixbuf, 0x000000ff);
+  gchar* png = nullptr;
+  gsize png_size = 0;
+  ASSERT_TRUE(
+      gdk_pixbuf_save_to_bufferv(pixbuf, &png, &png_size, "png", nullptr, nullptr, nullptr));
+  spec.icon_png.assign(png, png + png_size);
+  g_free(png);
+  g_object_unref(pixbuf);
+  spec.title = "0m";
+  spec.tooltip = "Dayweaver";
+  spec.items = {{"focus", "专注: 0m", false}, {"show", "显示窗口", true}};
+  ASSERT_TRUE(tray.build_tray(spec).ok());
+  EXPECT_FALSE(tray.build_tray(spec).ok());
+  EXPECT_TRUE(tray.tray_exists("main"));
+  EXPECT_FALSE(tray.tray_exists("other"));
+  EXPECT_EQ(read_file(icons / "dayweaver-tray.png").size(), spec.icon_png.size());
+
+  EXPECT_TRUE(tray.set_tray_title("main", "1:05").ok());
+  EXPECT_EQ(tray.set_tray_title("other", "x").error(), "tray icon not found");
+  EXPECT_TRUE(tray.set_tray_item_text("focus", "专注: 5m").ok());
+  EXPECT_EQ(tray.set_tray_item_text("quit", "x").error(), "menu item not found");
+  // From a task: handed to the main thread, which applies it.
+  Result<void> from_task = make_error("not run");
+  std::thread([&] { from_task = tray.set_tray_item_text("show", "Show"); }).join();
+  EXPECT_TRUE(from_task.ok());
+  iterate(100ms);
+}
+
+TEST_F(GtkParts, TheGlobalShortcutReportsOnePressPerPressThenItsRelease) {
+  MainQueue main;
+  KeybinderShortcuts shortcuts(main);
+  shortcuts.start();
+  std::vector<ShortcutState> seen;
+  auto bound = shortcuts.register_shortcut("Super+Shift+F",
+                                           [&](ShortcutState state) { seen.push_back(state); });
+  ASSERT_TRUE(bound.ok()) << bound.error();
+
+  // Held down for a while: the server may repeat the press; one is reported.
+  ASSERT_EQ(std::system("xdotool keydown super+shift+f"), 0);
+  iterate(800ms);
+  ASSERT_EQ(std::system("xdotool keyup super+shift+f"), 0);
+  iterate(300ms);
+  EXPECT_EQ(seen, (std::vector<ShortcutState>{ShortcutState::kPressed, ShortcutState::kReleased}));
+
+  ASSERT_EQ(std::system("xdotool key super+shift+f"), 0);
+  iterate(300ms);
+  EXPECT_EQ(seen.size(), 4u);
+  ASSERT_EQ(std::system("xdotool key shift+f"), 0);  // not the shortcut
+  iterate(200ms);
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_FALSE(shortcuts.register_shortcut("Hyper+F", [](ShortcutState) {}).ok());
+}
+
+}  // namespace
+}  // namespace dw::desktop
