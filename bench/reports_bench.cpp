@@ -8,9 +8,12 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "reports/app_categories.h"
 #include "reports/commands.h"
+#include "storage/app_records.h"
 #include "storage/database.h"
 #include "storage/schema.h"
+#include "storage/statement.h"
 #include "synthetic_history.h"
 
 namespace dw {
@@ -92,6 +95,106 @@ void BM_Reports_DetectedApps(benchmark::State& state) {
   run_command(state, "get_detected_apps", "{}",
               [](Database& db, const CommandArgs&) { return get_detected_apps_command(db); });
 }
+
+// A private copy of the history for benchmarks that write (the TEMP objects of the original's
+// connection are not copied).
+DatabasePtr history_copy() {
+  auto opened = Database::open(":memory:");
+  if (!opened.ok()) std::abort();
+  auto from = history().lock();
+  auto to = (*opened)->lock();
+  sqlite3_backup* backup = sqlite3_backup_init(to.raw(), "main", from.raw(), "main");
+  if (backup == nullptr || sqlite3_backup_step(backup, -1) != SQLITE_DONE) std::abort();
+  sqlite3_backup_finish(backup);
+  return *opened;
+}
+
+struct LatestEvent {
+  std::string id;
+  DateTime end;
+};
+
+LatestEvent latest_event(Database& db) {
+  auto conn = db.lock();
+  auto found =
+      query_one(conn, "SELECT id, ts_end FROM activity_events ORDER BY ts_start DESC LIMIT 1",
+                [](const Row& row) -> Result<LatestEvent> {
+                  DW_TRY(std::string id, row.text(0));
+                  DW_TRY(DateTime end, row.datetime(1, DateTime{}));
+                  return LatestEvent{std::move(id), end};
+                });
+  if (!found.ok()) std::abort();
+  return *found;
+}
+
+// The first call scans every event and sets up what later calls read.
+void BM_Reports_DetectedAppsFirstCall(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    DatabasePtr db = history_copy();
+    state.ResumeTiming();
+    auto reply = get_detected_apps_command(*db);
+    if (!reply.ok()) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+// What the list costs while the tracking loop extends the current event every 2 s.
+void BM_Reports_DetectedAppsAfterTrackingUpdate(benchmark::State& state) {
+  DatabasePtr db = history_copy();
+  if (!list_detected_apps(*db).ok()) std::abort();  // the first call is measured on its own
+  LatestEvent latest = latest_event(*db);
+  for (auto _ : state) {
+    latest.end = latest.end.plus_seconds(2);
+    if (!update_event_end(*db, latest.id, latest.end).ok()) state.SkipWithError("update failed");
+    auto reply = get_detected_apps_command(*db);
+    if (!reply.ok()) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+}
+// The tracking loop's own writes, without (0) and with (1) the detected-applications list having
+// been asked for on the connection.
+void prepare_event_writes(benchmark::State& state, Database& db) {
+  if (state.range(0) == 1 && !list_detected_apps(db).ok()) std::abort();
+}
+void BM_Events_UpdateEnd(benchmark::State& state) {
+  DatabasePtr db = history_copy();
+  prepare_event_writes(state, *db);
+  LatestEvent latest = latest_event(*db);
+  for (auto _ : state) {
+    latest.end = latest.end.plus_seconds(2);
+    if (!update_event_end(*db, latest.id, latest.end).ok()) state.SkipWithError("update failed");
+  }
+}
+void BM_Events_Insert(benchmark::State& state) {
+  DatabasePtr db = history_copy();
+  prepare_event_writes(state, *db);
+  DateTime start = latest_event(*db).end;
+  for (auto _ : state) {
+    start = start.plus_seconds(2);
+    const ActivityEvent event = new_activity_event_at("app.7", false, start);
+    if (!insert_activity_event(*db, event).ok()) state.SkipWithError("insert failed");
+  }
+}
+// Clearing the activity deletes every event, one trigger run each once the list was asked for.
+void BM_Events_DeleteAll(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    DatabasePtr db = history_copy();
+    prepare_event_writes(state, *db);
+    state.ResumeTiming();
+    {
+      auto conn = db->lock();
+      if (!execute(conn, "DELETE FROM activity_events").ok()) state.SkipWithError("delete failed");
+    }
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_Reports_RuleAddUpdateDelete(benchmark::State& state) {
   Database& db = history();
   const Json add = args_of(
@@ -122,6 +225,21 @@ DW_REPORTS_BENCH(BM_Reports_CategoryAddUpdateDelete);
 DW_REPORTS_BENCH(BM_Reports_SetAppCategory);
 DW_REPORTS_BENCH(BM_Reports_GetUserAppCategories);
 DW_REPORTS_BENCH(BM_Reports_DetectedApps);
+DW_REPORTS_BENCH(BM_Reports_DetectedAppsFirstCall);
+DW_REPORTS_BENCH(BM_Reports_DetectedAppsAfterTrackingUpdate);
+BENCHMARK(BM_Events_UpdateEnd)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Events_Insert)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Events_DeleteAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 DW_REPORTS_BENCH(BM_Reports_RuleAddUpdateDelete);
 DW_REPORTS_BENCH(BM_Reports_CheckDistraction);
 

@@ -1,11 +1,10 @@
 #include "reports/app_categories.h"
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
+#include <string>
 
+#include "reports/app_usage_totals.h"
 #include "reports/category_choice.h"
-#include "reports/saturating.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -45,39 +44,12 @@ Result<std::vector<DetectedApp>> list_detected_apps(Database& db) {
                       DW_TRY(app.icon_path, row.opt_text(3));
                       return app;
                     }));
-  std::unordered_map<std::string_view, size_t> index;
-  for (size_t i = 0; i < apps.size(); ++i) index.emplace(apps[i].app_id, i);
-  std::vector<std::string> last_end(apps.size());
-
-  // One pass over every event, summed here: a GROUP BY would sort them all first. Seconds as in
-  // the reports, idle time included; a time the database cannot read adds nothing.
-  DW_TRY(Statement events,
-         Statement::prepare(conn,
-                            "SELECT app_id, unixepoch(ts_end) - unixepoch(ts_start), ts_end "
-                            "FROM activity_events"));
-  for (;;) {
-    auto more = events.step();
-    if (!more.ok() || !*more) break;
-    sqlite3_stmt* st = events.raw();
-    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    if (id == nullptr) continue;
-    auto it = index.find(std::string_view(id, static_cast<size_t>(sqlite3_column_bytes(st, 0))));
-    if (it == index.end()) continue;
-    DetectedApp& app = apps[it->second];
-    if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) {
-      app.total_time_sec = saturating_add(app.total_time_sec, sqlite3_column_int64(st, 1));
+  DW_TRY(auto usage, app_usage_totals(conn));
+  for (DetectedApp& app : apps) {
+    if (auto it = usage.find(app.app_id); it != usage.end()) {
+      app.total_time_sec = it->second.total_sec;
+      if (it->second.last_end) app.last_used = parse_stored_optional(*it->second.last_end);
     }
-    // The latest end is the greatest text, as MAX() would pick it.
-    if (const auto* end = reinterpret_cast<const char*>(sqlite3_column_text(st, 2))) {
-      const std::string_view text(end, static_cast<size_t>(sqlite3_column_bytes(st, 2)));
-      std::string& latest = last_end[it->second];
-      if (latest.empty() || text > latest) latest.assign(text);
-    }
-  }
-
-  for (size_t i = 0; i < apps.size(); ++i) {
-    DetectedApp& app = apps[i];
-    if (!last_end[i].empty()) app.last_used = parse_stored_optional(last_end[i]);
     app.category_id = chooser.category_of(app.app_id, app.process_name, app.display_name)
                           .value_or(std::string(kUnclassifiedAppCategoryId));
   }
