@@ -27,6 +27,10 @@ Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(Options options) {
                           .start_hidden = options.start_hidden,
                           .services = std::move(options.services),
                       }));
+  // Real time counts from here: a slow first start (a new database on a busy disk) must not use
+  // up the start-up delays before the first request is even read.
+  app->last_real_ = std::chrono::steady_clock::now();
+  if (!options.start) app->clock_->set_wall(system_clock().now());
   return app;
 }
 
