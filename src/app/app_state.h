@@ -38,4 +38,11 @@ struct AppState {
   std::shared_ptr<ExitTracker> exit_tracker;
 };
 
+// A state over `db` with a stopped tracker on `platform` and `clock`, no tray items and the
+// default tray labels.
+std::shared_ptr<AppState> make_app_state(DatabasePtr db, Clock& clock, Platform& platform,
+                                         TaskRuntime& tasks,
+                                         std::filesystem::path app_data_dir = {},
+                                         std::shared_ptr<ExitTracker> exit_tracker = nullptr);
+
 }  // namespace dw

@@ -23,6 +23,15 @@ Error CommandArgs::wrap(std::string_view key, std::string_view reason) const {
   return Error{fmt::format("invalid args `{}` for command `{}`: {}", key, command_, reason)};
 }
 
+Error command_failed(std::string_view what, std::string_view cause) {
+  return Error{fmt::format("{}: {}", what, cause)};
+}
+
+Result<Json> null_or_failed(const Result<void>& done, std::string_view what) {
+  if (!done.ok()) return command_failed(what, done.error());
+  return Json();
+}
+
 void CommandTable::add(std::string_view name, CommandHandler handler) {
   auto index = command_index(name);
   if (!index) panic(fmt::format("no command is named {}", name));

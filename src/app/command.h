@@ -69,11 +69,16 @@ class CommandArgs {
   const Json& args_;
 };
 
+// A command's failure reply: what failed, then the cause ("获取日汇总失败: no such table: x").
+Error command_failed(std::string_view what, std::string_view cause);
+// Null when `done` succeeded, else the failure reply.
+Result<Json> null_or_failed(const Result<void>& done, std::string_view what);
+
 // A command's body: its JSON result or its error text (the whole reply to the page).
 using CommandHandler = std::function<Result<Json>(AppState&, const CommandArgs&)>;
 
-// The handlers of the commands whose Parts are built, by command name. A name without a handler
-// is answered "Command {} not found", like a name that is no command at all.
+// The handlers of the commands built so far, by command name. A name without a handler is
+// answered "Command {} not found", like a name that is no command at all.
 class CommandTable {
  public:
   // `name` must be one of the program's command names (command_names.h).

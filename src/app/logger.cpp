@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/log_dir.h"
+#include "core/ascii_lower.h"
 #include "core/json.h"
 
 namespace dw {
@@ -23,8 +24,7 @@ std::string_view trim_ascii(std::string_view s) {
 }
 
 std::optional<log::Filter> parse_filter(std::string_view word) {
-  std::string lower;
-  for (char c : word) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  const std::string lower = ascii_lower(word);
   if (lower == "off") return log::Filter::kOff;
   if (lower == "error") return log::Filter::kError;
   if (lower == "warn") return log::Filter::kWarn;

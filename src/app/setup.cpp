@@ -5,9 +5,9 @@
 #include <chrono>
 #include <system_error>
 
-#include "core/log_targets.h"
 #include "config/app_config.h"
 #include "core/log.h"
+#include "core/log_targets.h"
 #include "core/panic.h"
 #include "storage/schema.h"
 
@@ -38,25 +38,8 @@ Result<std::shared_ptr<AppState>> setup_app(const SetupInputs& in) {
 
   DatabasePtr db = open_database(*dir, in.clock);
 
-  Tracker tracker;
-  tracker.platform = &in.platform;
-  tracker.clock = &in.clock;
-  tracker.app_data_dir = *dir;
-  tracker.db = db;
-
-  auto state = std::shared_ptr<AppState>(new AppState{
-      .db = db,
-      .tracker = std::make_shared<FairLock<Tracker>>(std::move(tracker)),
-      .tracking_loop_started = std::make_shared<std::atomic<bool>>(false),
-      .tray_user = std::make_shared<RwLocked<TrayUser>>(),
-      .tray_items = std::make_shared<RwLocked<std::optional<TrayItems>>>(),
-      .tray_labels = std::make_shared<RwLocked<TrayLabels>>(default_tray_labels()),
-      .clock = in.clock,
-      .platform = in.platform,
-      .tasks = in.tasks,
-      .app_data_dir = *dir,
-      .exit_tracker = in.exit_tracker,
-  });
+  std::shared_ptr<AppState> state =
+      make_app_state(db, in.clock, in.platform, in.tasks, *dir, in.exit_tracker);
 
   const bool granted = services.accessibility_granted(*state);
   log::info(kShellLogTarget, "权限状态: accessibility={}", granted);

@@ -4,16 +4,16 @@
 
 #include <cstddef>
 
+#include "core/ascii_lower.h"
+
 namespace dw {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view prefix) {
   if (text.size() - at < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (lower(text[at + i]) != prefix[i]) return false;
+    if (ascii_lower(text[at + i]) != prefix[i]) return false;
   }
   return true;
 }

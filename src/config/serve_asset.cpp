@@ -7,35 +7,17 @@
 
 #include "config/content_security_policy.h"
 #include "config/deployment.h"
+#include "config/percent_decode.h"
 
 namespace dw {
 
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::string> table_key(std::string_view path) {
-  path = path.substr(0, path.find_first_of("?#"));
-  std::string key;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '%') {
-      key += path[i];
-      continue;
-    }
-    if (i + 2 >= path.size()) return std::nullopt;
-    const int hi = hex_value(path[i + 1]);
-    const int lo = hex_value(path[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    key += static_cast<char>(hi * 16 + lo);
-    i += 2;
-  }
-  if (!key.starts_with('/')) key.insert(key.begin(), '/');
-  if (key == "/") key = "/index.html";
+  std::optional<std::string> key = percent_decode(path.substr(0, path.find_first_of("?#")));
+  if (!key) return std::nullopt;
+  if (!key->starts_with('/')) key->insert(key->begin(), '/');
+  if (*key == "/") *key = "/index.html";
   return key;
 }
 

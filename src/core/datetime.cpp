@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/clock.h"
+#include "core/saturating.h"
 
 namespace dw {
 
@@ -197,13 +198,7 @@ std::chrono::sys_time<std::chrono::nanoseconds> DateTime::to_sys() const {
   return std::chrono::sys_time<nanoseconds>(nanoseconds(clamped));
 }
 
-DateTime DateTime::plus_seconds(int64_t s) const {
-  int64_t sum;
-  if (__builtin_add_overflow(seconds, s, &sum)) {
-    sum = s > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  }
-  return {sum, nanos};
-}
+DateTime DateTime::plus_seconds(int64_t s) const { return {saturating_add(seconds, s), nanos}; }
 
 int64_t DateTime::seconds_since(const DateTime& earlier) const {
   const __int128 ns = (static_cast<__int128>(seconds) - earlier.seconds) * kNanosPerSecond +

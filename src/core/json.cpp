@@ -109,22 +109,23 @@ int utf8_sequence(std::string_view s, size_t i) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
+// Appends the sequence at `i`, or U+FFFD for a broken one; the bytes it stood for.
+size_t append_utf8_sequence(std::string& out, std::string_view s, size_t i) {
+  const int n = utf8_sequence(s, i);
+  if (n > 0) {
+    out.append(s.substr(i, n));
+    return static_cast<size_t>(n);
+  }
+  out.append(kReplacement);
+  return static_cast<size_t>(-n);
+}
+
 }  // namespace
 
 std::string sanitize_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const int n = utf8_sequence(text, i);
-    if (n > 0) {
-      out.append(text.substr(i, n));
-      i += n;
-    } else {
-      out.append(kReplacement);
-      i += -n;
-    }
-  }
+  for (size_t i = 0; i < text.size();) i += append_utf8_sequence(out, text, i);
   return out;
 }
 
@@ -135,14 +136,7 @@ void write_json_string(std::string& out, std::string_view text) {
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const int n = utf8_sequence(text, i);
-      if (n > 0) {
-        out.append(text.substr(i, n));
-        i += n;
-      } else {
-        out.append(kReplacement);
-        i += -n;
-      }
+      i += append_utf8_sequence(out, text, i);
       continue;
     }
     switch (c) {

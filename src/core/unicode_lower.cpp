@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/utf8.h"
+
 namespace dw {
 
 namespace {
@@ -14,33 +16,6 @@ namespace {
 locale_t unicode_ctype() {
   static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   return loc;
-}
-
-// Decodes one well-formed UTF-8 sequence at `i`; 0 bytes when there is none.
-size_t decode_utf8(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c0 = b(i);
-  size_t n;
-  char32_t min;
-  if (c0 < 0x80) {
-    cp = c0;
-    return 1;
-  } else if ((c0 & 0xE0) == 0xC0) {
-    n = 2, cp = c0 & 0x1F, min = 0x80;
-  } else if ((c0 & 0xF0) == 0xE0) {
-    n = 3, cp = c0 & 0x0F, min = 0x800;
-  } else if ((c0 & 0xF8) == 0xF0) {
-    n = 4, cp = c0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
 }
 
 void encode_utf8(std::string& out, char32_t cp) {

@@ -2,36 +2,17 @@
 
 #include <cstdint>
 
+#include "core/utf8.h"
+
 namespace dw {
 
 namespace {
 
 // The code point starting at `i` and its length; an invalid byte reads as itself (never space).
 char32_t decode_at(std::string_view s, size_t i, size_t& len) {
-  const auto b0 = static_cast<uint8_t>(s[i]);
-  auto cont = [&](size_t k) -> int {
-    if (i + k >= s.size()) return -1;
-    const auto b = static_cast<uint8_t>(s[i + k]);
-    return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-  };
-  if (b0 < 0x80) {
-    len = 1;
-    return b0;
-  }
-  if ((b0 & 0xE0) == 0xC0) {
-    int c1 = cont(1);
-    if (c1 >= 0) {
-      len = 2;
-      return (static_cast<char32_t>(b0 & 0x1F) << 6) | static_cast<char32_t>(c1);
-    }
-  } else if ((b0 & 0xF0) == 0xE0) {
-    int c1 = cont(1), c2 = cont(2);
-    if (c1 >= 0 && c2 >= 0) {
-      len = 3;
-      return (static_cast<char32_t>(b0 & 0x0F) << 12) | (static_cast<char32_t>(c1) << 6) |
-             static_cast<char32_t>(c2);
-    }
-  }
+  char32_t cp = 0;
+  len = decode_utf8(s, i, cp);
+  if (len > 0) return cp;
   len = 1;
   return 0xFFFD;
 }

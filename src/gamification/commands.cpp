@@ -1,7 +1,5 @@
 #include "gamification/commands.h"
 
-#include <fmt/format.h>
-
 #include "app/app_state.h"
 #include "gamification/check_in_stats.h"
 #include "gamification/check_in_store.h"
@@ -20,13 +18,8 @@ namespace {
 // The command's failure text: what failed, then the cause.
 template <class T, class Write>
 Result<Json> reply(Result<T> result, std::string_view failure, Write write) {
-  if (!result.ok()) return Error{fmt::format("{}: {}", failure, result.error())};
+  if (!result.ok()) return command_failed(failure, result.error());
   return write(*result);
-}
-
-Result<Json> reply_null(Result<void> result, std::string_view failure) {
-  if (!result.ok()) return Error{fmt::format("{}: {}", failure, result.error())};
-  return Json();
 }
 
 Result<Json> add_points(AppState& app, const CommandArgs& args) {
@@ -73,12 +66,12 @@ Result<Json> get_check_in(AppState& app, const CommandArgs& args) {
 
 Result<Json> save_check_in(AppState& app, const CommandArgs& args) {
   DW_TRY(CheckIn check_in, args.get<CheckIn>("checkIn"));
-  return reply_null(save_check_in_row(*app.db, check_in), "保存打卡记录失败");
+  return null_or_failed(save_check_in_row(*app.db, check_in), "保存打卡记录失败");
 }
 
 Result<Json> save_streak(AppState& app, const CommandArgs& args) {
   DW_TRY(Streak streak, args.get<Streak>("streak"));
-  return reply_null(save_streak_row(*app.db, streak), "保存连续打卡失败");
+  return null_or_failed(save_streak_row(*app.db, streak), "保存连续打卡失败");
 }
 
 Result<Json> get_current_streak(AppState& app, const CommandArgs&) {

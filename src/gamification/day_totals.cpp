@@ -1,6 +1,7 @@
 #include "gamification/day_totals.h"
 
 #include "reports/day_activity.h"
+#include "storage/report_records.h"
 
 namespace dw {
 
@@ -12,10 +13,7 @@ DayTotals query_day_totals(Database::Conn& conn, std::string_view date) {
   if (!figures.ok()) return totals;
   totals.active_sec = figures->active_sec;
   totals.focus_sec = figures->focus_sec;
-  if (totals.active_sec > 0) {
-    totals.efficiency =
-        static_cast<double>(totals.focus_sec) / static_cast<double>(totals.active_sec) * 100.0;
-  }
+  totals.efficiency = percent_of(totals.focus_sec, totals.active_sec);
   return totals;
 }
 

@@ -1,17 +1,16 @@
 #include "gamification/protection_shields.h"
 
 #include "gamification/write_scope.h"
+#include "storage/settings.h"
 #include "storage/statement.h"
 
 namespace dw {
 
 Json to_json(const ProtectionShieldStatus& status) {
-  Json used = Json::array();
-  for (const std::string& date : status.used_dates) used.push_back(Json(date));
   Json out = Json::object();
   out.add("total", status.total);
   out.add("maxHold", status.max_hold);
-  out.add("usedDates", std::move(used));
+  write_string_list_field(out, "usedDates", status.used_dates);
   if (status.updated_at) out.add("updatedAt", *status.updated_at);
   return out;
 }

@@ -48,7 +48,7 @@ Result<std::vector<DetectedApp>> list_detected_apps(Database& db) {
   for (DetectedApp& app : apps) {
     if (auto it = usage.find(app.app_id); it != usage.end()) {
       app.total_time_sec = it->second.total_sec;
-      if (it->second.last_end) app.last_used = parse_stored_optional(*it->second.last_end);
+      app.last_used = parse_optional_datetime(it->second.last_end);
     }
     app.category_id = chooser.category_of(app.app_id, app.process_name, app.display_name)
                           .value_or(std::string(kUnclassifiedAppCategoryId));

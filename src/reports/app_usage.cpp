@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "reports/saturating.h"
+#include "core/saturating.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -76,6 +76,15 @@ Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const Ev
     u.icon_path = std::move(row.icon_path);
   }
   return usage;
+}
+
+UsageTotals total_usage(const std::vector<AppUsage>& usage) {
+  UsageTotals totals;
+  for (const AppUsage& u : usage) {
+    totals.active_sec = saturating_add(totals.active_sec, u.active_sec);
+    totals.idle_sec = saturating_add(totals.idle_sec, u.idle_sec);
+  }
+  return totals;
 }
 
 }  // namespace dw

@@ -29,4 +29,12 @@ struct AppUsage {
 // connection.
 Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const EventWindow& window);
 
+struct UsageTotals {
+  int64_t active_sec = 0;
+  int64_t idle_sec = 0;
+};
+
+// The seconds of every entry, known applications or not, saturating at the 64-bit limits.
+UsageTotals total_usage(const std::vector<AppUsage>& usage);
+
 }  // namespace dw

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "reports/saturating.h"
+#include "core/saturating.h"
 #include "storage/statement.h"
 
 namespace dw {

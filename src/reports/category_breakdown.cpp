@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "core/saturating.h"
 #include "reports/category_choice.h"
-#include "reports/saturating.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -52,9 +52,7 @@ Result<std::vector<CategoryStat>> category_breakdown(Database::Conn& conn,
     s.name = look != looks.end() ? look->second.name : std::string(kFallbackCategoryName);
     s.color = look != looks.end() ? look->second.color : std::string(kFallbackCategoryColor);
     s.total_seconds = secs;
-    s.percentage = total_active_sec > 0
-                       ? static_cast<double>(secs) / static_cast<double>(total_active_sec) * 100.0
-                       : 0.0;
+    s.percentage = percent_of(secs, total_active_sec);
     stats.push_back(std::move(s));
   }
   // Equal seconds keep the id order the map gave them.

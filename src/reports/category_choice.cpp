@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/ascii_lower.h"
 #include "reports/sql_like.h"
 #include "storage/statement.h"
 
 namespace dw {
-
-namespace {
-
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return out;
-}
-
-}  // namespace
 
 bool is_focus_category(std::string_view category_id) {
   return std::find(kFocusCategories.begin(), kFocusCategories.end(), category_id) !=

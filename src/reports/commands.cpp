@@ -1,7 +1,5 @@
 #include "reports/commands.h"
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,34 +15,19 @@
 #include "reports/rules.h"
 #include "reports/top_apps.h"
 #include "storage/classification_records.h"
+#include "storage/record_json.h"
 #include "storage/report_records.h"
 
 namespace dw {
 
 namespace {
 
-Error failed(std::string_view prefix, std::string_view cause) {
-  return make_error(fmt::format("{}: {}", prefix, cause));
-}
-
 // Reads a date argument; an unreadable one is answered with `prefix` and the parser's reason.
 Result<Day> date_argument(const CommandArgs& args, std::string_view key, std::string_view prefix) {
   DW_TRY(std::string text, args.get<std::string>(key));
   auto day = parse_date_argument(text);
-  if (!day.ok()) return failed(prefix, day.error());
+  if (!day.ok()) return command_failed(prefix, day.error());
   return *day;
-}
-
-template <class T>
-Json array_of(const std::vector<T>& items) {
-  Json out = Json::array();
-  for (const T& item : items) out.push_back(to_json(item));
-  return out;
-}
-
-Result<Json> null_or_failed(const Result<void>& done, std::string_view prefix) {
-  if (!done.ok()) return failed(prefix, done.error());
-  return Json();
 }
 
 }  // namespace
@@ -52,7 +35,7 @@ Result<Json> null_or_failed(const Result<void>& done, std::string_view prefix) {
 Result<Json> get_daily_summary_command(Database& db, const CommandArgs& args) {
   DW_TRY(Day day, date_argument(args, "date", "日期格式错误"));
   auto summary = compute_daily_summary(db, day);
-  if (!summary.ok()) return failed("获取日汇总失败", summary.error());
+  if (!summary.ok()) return command_failed("获取日汇总失败", summary.error());
   return to_json(*summary);
 }
 
@@ -60,10 +43,10 @@ Result<Json> get_top_apps_command(Database& db, const CommandArgs& args) {
   DW_TRY(std::string date, args.get<std::string>("date"));
   DW_TRY(uint64_t limit, args.get<uint64_t>("limit"));
   auto day = parse_date_argument(date);
-  if (!day.ok()) return failed("日期格式错误", day.error());
+  if (!day.ok()) return command_failed("日期格式错误", day.error());
   auto conn = db.lock();
   auto apps = top_apps_in_window(conn, day_window(*day), limit);
-  if (!apps.ok()) return failed("获取应用排行失败", apps.error());
+  if (!apps.ok()) return command_failed("获取应用排行失败", apps.error());
   return write_top_apps_json(*apps);
 }
 
@@ -72,19 +55,19 @@ Result<Json> get_top_apps_range_command(Database& db, const CommandArgs& args) {
   DW_TRY(std::string end_text, args.get<std::string>("endDate"));
   DW_TRY(uint64_t limit, args.get<uint64_t>("limit"));
   auto first = parse_date_argument(start_text);
-  if (!first.ok()) return failed("start_date 格式错误", first.error());
+  if (!first.ok()) return command_failed("start_date 格式错误", first.error());
   auto last = parse_date_argument(end_text);
-  if (!last.ok()) return failed("end_date 格式错误", last.error());
+  if (!last.ok()) return command_failed("end_date 格式错误", last.error());
   auto conn = db.lock();
   auto apps = top_apps_in_window(conn, days_window(*first, *last), limit);
-  if (!apps.ok()) return failed("获取应用排行失败", apps.error());
+  if (!apps.ok()) return command_failed("获取应用排行失败", apps.error());
   return write_top_apps_json(*apps);
 }
 
 Result<Json> get_categories_command(Database& db) {
   auto categories = list_categories(db);
-  if (!categories.ok()) return failed("获取分类失败", categories.error());
-  return array_of(*categories);
+  if (!categories.ok()) return command_failed("获取分类失败", categories.error());
+  return json_array_of(*categories);
 }
 
 Result<Json> add_category_command(Database& db, const CommandArgs& args) {
@@ -104,8 +87,8 @@ Result<Json> delete_category_command(Database& db, const CommandArgs& args) {
 
 Result<Json> get_user_app_categories_command(Database& db) {
   auto overrides = list_user_app_categories(db);
-  if (!overrides.ok()) return failed("获取用户分类映射失败", overrides.error());
-  return array_of(*overrides);
+  if (!overrides.ok()) return command_failed("获取用户分类映射失败", overrides.error());
+  return json_array_of(*overrides);
 }
 
 Result<Json> set_app_category_command(Database& db, const Clock& clock, const CommandArgs& args) {
@@ -118,8 +101,8 @@ Result<Json> set_app_category_command(Database& db, const Clock& clock, const Co
 
 Result<Json> get_detected_apps_command(Database& db) {
   auto apps = list_detected_apps(db);
-  if (!apps.ok()) return failed("获取应用列表失败", apps.error());
-  return array_of(*apps);
+  if (!apps.ok()) return command_failed("获取应用列表失败", apps.error());
+  return json_array_of(*apps);
 }
 
 Result<Json> add_rule_command(Database& db, const CommandArgs& args) {
@@ -141,7 +124,7 @@ Result<Json> check_distraction_command(Database& db, const CommandArgs& args) {
   DW_TRY(std::string app_id, args.get<std::string>("appId"));
   DW_TRY(std::optional<std::string> domain, args.get_optional<std::string>("domain"));
   auto distraction = is_distraction(db, app_id, domain);
-  if (!distraction.ok()) return failed("获取屏蔽规则失败", distraction.error());
+  if (!distraction.ok()) return command_failed("获取屏蔽规则失败", distraction.error());
   return Json(*distraction);
 }
 

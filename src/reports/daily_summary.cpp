@@ -7,24 +7,10 @@
 #include "reports/category_breakdown.h"
 #include "reports/event_window.h"
 #include "reports/hourly_breakdown.h"
-#include "reports/saturating.h"
 #include "reports/top_apps.h"
+#include "storage/record_json.h"
 
 namespace dw {
-
-namespace {
-
-uint64_t unsigned_seconds(int64_t seconds) {
-  return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
-}
-
-Json array_of(const auto& items) {
-  Json out = Json::array();
-  for (const auto& item : items) out.push_back(to_json(item));
-  return out;
-}
-
-}  // namespace
 
 Json to_json(const DailySummary& s) {
   Json out = Json::object({{"date", s.date},
@@ -34,7 +20,7 @@ Json to_json(const DailySummary& s) {
                            {"productivityScore", s.productivity_score}});
   write_top_apps_field(out, s.top_apps);
   write_category_breakdown_field(out, s.category_breakdown);
-  out.add("hourlyBreakdown", array_of(s.hourly_breakdown));
+  out.add("hourlyBreakdown", json_array_of(s.hourly_breakdown));
   return out;
 }
 
@@ -43,10 +29,9 @@ Result<DailySummary> compute_daily_summary(Database& db, const Day& day) {
   summary.date = format_day(day);
   auto conn = db.lock();
   DW_TRY(const std::vector<AppUsage> usage, app_usage_in_window(conn, day_window(day)));
-  for (const AppUsage& u : usage) {
-    summary.total_active_sec = saturating_add(summary.total_active_sec, u.active_sec);
-    summary.total_idle_sec = saturating_add(summary.total_idle_sec, u.idle_sec);
-  }
+  const UsageTotals totals = total_usage(usage);
+  summary.total_active_sec = totals.active_sec;
+  summary.total_idle_sec = totals.idle_sec;
   summary.top_apps = rank_top_apps(usage, 10);
   DW_TRY(summary.category_breakdown, category_breakdown(conn, usage, summary.total_active_sec));
   DW_TRY(summary.hourly_breakdown, hourly_breakdown(conn, day));

@@ -3,17 +3,15 @@
 #include "reports/app_usage.h"
 #include "reports/category_breakdown.h"
 #include "reports/event_window.h"
-#include "reports/saturating.h"
 
 namespace dw {
 
 Result<DayActivity> day_activity(Database::Conn& conn, const Day& day) {
   DW_TRY(const std::vector<AppUsage> usage, app_usage_in_window(conn, day_window(day)));
+  const UsageTotals totals = total_usage(usage);
   DayActivity figures;
-  for (const AppUsage& u : usage) {
-    figures.active_sec = saturating_add(figures.active_sec, u.active_sec);
-    figures.idle_sec = saturating_add(figures.idle_sec, u.idle_sec);
-  }
+  figures.active_sec = totals.active_sec;
+  figures.idle_sec = totals.idle_sec;
   DW_TRY(const auto breakdown, category_breakdown(conn, usage, figures.active_sec));
   figures.focus_sec = focus_seconds_of(breakdown);
   return figures;

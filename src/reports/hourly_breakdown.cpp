@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "reports/saturating.h"
+#include "core/saturating.h"
 #include "storage/statement.h"
 
 namespace dw {

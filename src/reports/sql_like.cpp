@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "core/ascii_lower.h"
+
 namespace dw {
 
 namespace {
-
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // Bytes of the UTF-8 character that starts at `i` (continuation bytes belong to it).
 size_t char_length(std::string_view s, size_t i) {
@@ -39,7 +39,7 @@ bool match_from(std::string_view p, size_t pi, std::string_view t, size_t ti) {
       ++pi;
       continue;
     }
-    if (fold(c) != fold(t[ti])) return false;
+    if (ascii_lower(c) != ascii_lower(t[ti])) return false;
     ++pi;
     ++ti;
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "reports/saturating.h"
+#include "core/saturating.h"
 
 namespace dw {
 
@@ -19,11 +19,7 @@ std::vector<TopApp> rank_top_apps(const std::vector<AppUsage>& usage, uint64_t l
     return a.app_id < b.app_id;
   });
   if (ranked.size() > limit) ranked.resize(static_cast<size_t>(limit));
-  for (TopApp& app : ranked) {
-    app.percentage = grand_total > 0 ? static_cast<double>(app.total_seconds) /
-                                           static_cast<double>(grand_total) * 100.0
-                                     : 0.0;
-  }
+  for (TopApp& app : ranked) app.percentage = percent_of(app.total_seconds, grand_total);
   return ranked;
 }
 

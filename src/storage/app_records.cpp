@@ -9,14 +9,22 @@ namespace dw {
 
 namespace {
 
-// Flags of activity_events are 32-bit integers, true only when exactly 1.
-Result<bool> flag_i32(const Row& row, int i) {
-  DW_TRY(int32_t v, row.i32(i));
-  return v == 1;
-}
-
 void add_if_present(Json& object, std::string key, const std::optional<std::string>& value) {
   if (value) object.add(std::move(key), *value);
+}
+
+// The eight columns of an apps row, from column `first` on.
+Result<AppInfo> read_app_columns(const Row& row, int first) {
+  AppInfo app;
+  DW_TRY(app.app_id, row.text(first));
+  DW_TRY(app.process_name, row.text(first + 1));
+  DW_TRY(app.display_name, row.text(first + 2));
+  DW_TRY(app.icon_path, row.opt_text(first + 3));
+  DW_TRY(app.bundle_id, row.opt_text(first + 4));
+  DW_TRY(app.bundle_path, row.opt_text(first + 5));
+  DW_TRY(app.exe_path, row.opt_text(first + 6));
+  DW_TRY(app.desktop_id, row.opt_text(first + 7));
+  return app;
 }
 
 }  // namespace
@@ -33,18 +41,7 @@ Json to_json(const AppInfo& app) {
   return out;
 }
 
-Result<AppInfo> map_app_row(const Row& row) {
-  AppInfo app;
-  DW_TRY(app.app_id, row.text(0));
-  DW_TRY(app.process_name, row.text(1));
-  DW_TRY(app.display_name, row.text(2));
-  DW_TRY(app.icon_path, row.opt_text(3));
-  DW_TRY(app.bundle_id, row.opt_text(4));
-  DW_TRY(app.bundle_path, row.opt_text(5));
-  DW_TRY(app.exe_path, row.opt_text(6));
-  DW_TRY(app.desktop_id, row.opt_text(7));
-  return app;
-}
+Result<AppInfo> map_app_row(const Row& row) { return read_app_columns(row, 0); }
 
 Json to_json(const ActivityEvent& e) {
   return Json::object({{"id", e.id},
@@ -67,8 +64,8 @@ Result<ActivityEvent> map_activity_event_row(const Row& row, const DateTime& now
   DW_TRY(e.window_title_hash, row.opt_text(4));
   DW_TRY(e.url_domain, row.opt_text(5));
   DW_TRY(e.page_title, row.opt_text(6));
-  DW_TRY(e.input_active, flag_i32(row, 7));
-  DW_TRY(e.idle, flag_i32(row, 8));
+  DW_TRY(e.input_active, row.flag_i32(7));
+  DW_TRY(e.idle, row.flag_i32(8));
   return e;
 }
 
@@ -122,17 +119,10 @@ Result<TimelineEntry> map_timeline_row(const Row& row, const DateTime& now) {
   DW_TRY(t.start, row.datetime(1, now));
   DW_TRY(t.end, row.datetime(2, now));
   DW_TRY(t.id, row.text(0));
-  DW_TRY(t.is_idle, flag_i32(row, 3));
+  DW_TRY(t.is_idle, row.flag_i32(3));
   DW_TRY(t.domain, row.opt_text(4));
   DW_TRY(t.page_title, row.opt_text(5));
-  DW_TRY(t.app_info.app_id, row.text(6));
-  DW_TRY(t.app_info.process_name, row.text(7));
-  DW_TRY(t.app_info.display_name, row.text(8));
-  DW_TRY(t.app_info.icon_path, row.opt_text(9));
-  DW_TRY(t.app_info.bundle_id, row.opt_text(10));
-  DW_TRY(t.app_info.bundle_path, row.opt_text(11));
-  DW_TRY(t.app_info.exe_path, row.opt_text(12));
-  DW_TRY(t.app_info.desktop_id, row.opt_text(13));
+  DW_TRY(t.app_info, read_app_columns(row, 6));
   return t;
 }
 

@@ -178,8 +178,7 @@ Result<Streak> map_streak_row(const Row& row) {
   DW_TRY(s.end_date, row.opt_text(2));
   DW_TRY(s.length, row.i32(3));
   DW_TRY(s.is_current, row.flag(4));
-  DW_TRY(std::optional<std::string> rewards, row.opt_text(5));
-  if (rewards) s.rewards_claimed = parse_i32_list_text(*rewards).value_or(std::vector<int32_t>{});
+  DW_TRY(s.rewards_claimed, row.int_list(5));
   return s;
 }
 

@@ -18,18 +18,6 @@ constexpr std::array<std::string_view, 8> kCategoryKeys = {
 constexpr std::array<std::string_view, 6> kRuleKeys = {
     "ruleId", "matchType", "pattern", "categoryId", "productivityScore", "enabled"};
 
-// Seconds are kept signed; a negative sum (ends stored before starts) is shown as none rather
-// than as a wrapped-around huge count.
-uint64_t unsigned_seconds(int64_t seconds) {
-  return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
-}
-
-// Flags of these tables are 32-bit integers, true only when exactly 1.
-Result<bool> flag_i32(const Row& row, int i) {
-  DW_TRY(int32_t v, row.i32(i));
-  return v == 1;
-}
-
 }  // namespace
 
 std::string_view match_type_text(MatchType type) {
@@ -90,7 +78,7 @@ Result<Category> map_category_row(const Row& row) {
   DW_TRY(c.score_default, row.real(3));
   DW_TRY(c.icon, row.opt_text(4));
   DW_TRY(c.description, row.opt_text(5));
-  DW_TRY(c.is_custom, flag_i32(row, 6));
+  DW_TRY(c.is_custom, row.flag_i32(6));
   DW_TRY(c.sort_order, row.i32(7));
   return c;
 }
@@ -126,7 +114,7 @@ Result<Rule> map_rule_row(const Row& row) {
   DW_TRY(std::optional<std::string> category_id, row.opt_text(3));
   r.category_id = category_id.value_or("");
   DW_TRY(r.productivity_score, row.real(4));
-  DW_TRY(r.enabled, flag_i32(row, 5));
+  DW_TRY(r.enabled, row.flag_i32(5));
   return r;
 }
 

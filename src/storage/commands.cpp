@@ -27,10 +27,6 @@ SettingsListener current_listener() {
   return listener_slot();
 }
 
-Error failed(std::string_view what, const std::string& cause) {
-  return make_error(std::string(what) + "失败: " + cause);
-}
-
 }  // namespace
 
 void set_settings_listener(SettingsListener listener) {
@@ -44,7 +40,7 @@ Result<Json> update_settings_command(Database& db, const CommandArgs& args,
                                      const std::function<void(const Settings&)>& apply) {
   DW_TRY(Settings settings, args.get<Settings>("settings"));
   auto saved = save_settings(db, settings);
-  if (!saved.ok()) return failed("保存设置", saved.error());
+  if (!saved.ok()) return command_failed("保存设置失败", saved.error());
   // The database lock is released by now: the tracker's lock is always taken first.
   if (apply) apply(settings);
   return Json();
@@ -53,7 +49,7 @@ Result<Json> update_settings_command(Database& db, const CommandArgs& args,
 Result<Json> get_kv_setting_command(Database& db, const CommandArgs& args) {
   DW_TRY(std::string key, args.get<std::string>("key"));
   auto value = get_kv_setting(db, key);
-  if (!value.ok()) return failed("读取设置", value.error());
+  if (!value.ok()) return command_failed("读取设置失败", value.error());
   return Json(*value);
 }
 
@@ -61,7 +57,7 @@ Result<Json> set_kv_setting_command(Database& db, const CommandArgs& args) {
   DW_TRY(std::string key, args.get<std::string>("key"));
   DW_TRY(std::string value, args.get<std::string>("value"));
   auto written = set_kv_setting(db, key, value);
-  if (!written.ok()) return failed("写入设置", written.error());
+  if (!written.ok()) return command_failed("写入设置失败", written.error());
   return Json();
 }
 

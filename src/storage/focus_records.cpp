@@ -16,17 +16,22 @@ Result<uint64_t> read_u64(const Row& row, int i) {
   return static_cast<uint64_t>(v);
 }
 
-// Whole seconds from start to end; 0 when either time is not RFC 3339 (a session cancelled at
-// start-up has an end without offset) or the end is not after the start.
-uint64_t elapsed_seconds(std::string_view started_at, std::string_view ended_at) {
+}  // namespace
+
+uint64_t focus_actual_seconds(std::string_view started_at,
+                              const std::optional<std::string>& ended_at) {
+  if (!ended_at) return 0;
+  // An unreadable start would otherwise count from 1970: decades of focus for one bad row.
   auto start = parse_rfc3339(started_at);
-  auto end = parse_rfc3339(ended_at);
-  if (!start.ok() || !end.ok()) return 0;
-  int64_t diff = end->seconds - start->seconds;
-  return diff > 0 ? static_cast<uint64_t>(diff) : 0;
+  auto end = parse_rfc3339(*ended_at);
+  if (!start.ok() || !end.ok() || end->seconds <= start->seconds) return 0;
+  return static_cast<uint64_t>(end->seconds) - static_cast<uint64_t>(start->seconds);
 }
 
-}  // namespace
+double focus_rate(uint64_t actual_sec, uint64_t target_sec) {
+  if (target_sec == 0) return 0.0;
+  return std::min(1.0, static_cast<double>(actual_sec) / static_cast<double>(target_sec));
+}
 
 Json to_json(const FocusSession& s) {
   return Json::object({{"id", s.id},
@@ -122,11 +127,8 @@ Result<FocusHistoryEntry> map_focus_history_row(const Row& row) {
   DW_TRY(e.status, row.text(3));
   DW_TRY(std::optional<std::string> ended_at, row.opt_text(4));
   DW_TRY(int64_t interruptions, row.i64(5));
-  e.actual_sec = ended_at ? elapsed_seconds(e.started_at, *ended_at) : 0;
-  if (e.target_sec > 0) {
-    e.focus_rate =
-        std::min(1.0, static_cast<double>(e.actual_sec) / static_cast<double>(e.target_sec));
-  }
+  e.actual_sec = focus_actual_seconds(e.started_at, ended_at);
+  e.focus_rate = focus_rate(e.actual_sec, e.target_sec);
   e.interruption_count = static_cast<uint32_t>(interruptions);
   return e;
 }

@@ -65,6 +65,14 @@ Json to_json(const FocusInterruption& interruption);
 // app_id, COALESCE(app_display_name, app_id), interrupted_at.
 Result<FocusInterruption> map_focus_interruption_row(const Row& row);
 
+// Whole seconds from start to end of an ended session: 0 while it runs (no end) and when the end
+// is not after the start. A time that is not RFC 3339 with an offset counts as second 0 of 1970,
+// so a session cancelled at start-up (its end has no offset) gets 0.
+uint64_t focus_actual_seconds(std::string_view started_at,
+                              const std::optional<std::string>& ended_at);
+// actual / target, at most 1.0; 0.0 for a target of 0.
+double focus_rate(uint64_t actual_sec, uint64_t target_sec);
+
 struct FocusHistoryEntry {
   std::string id;
   std::string started_at;

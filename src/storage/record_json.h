@@ -3,6 +3,7 @@
 // records, and the position of a JSON key among a record's fields.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ namespace dw {
 
 inline Json json_time(const DateTime& t) { return Json(to_json_text(t)); }
 inline Json json_time(const std::optional<DateTime>& t) { return t ? json_time(*t) : Json(); }
+
+// Seconds are kept signed; a negative sum (ends stored before starts) is written as 0 rather than
+// as a wrapped-around huge count.
+inline uint64_t unsigned_seconds(int64_t seconds) {
+  return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
+}
 
 // An array of records, each written by its own to_json; an empty list is [] (never null).
 template <class T>

@@ -10,15 +10,6 @@ namespace dw {
 
 namespace {
 
-uint64_t unsigned_seconds(int64_t seconds) {
-  return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
-}
-
-double percent_of(int64_t part, int64_t whole) {
-  if (whole <= 0) return 0.0;
-  return static_cast<double>(part) / static_cast<double>(whole) * 100.0;
-}
-
 // "07" → 7, "+7" → 7; empty, any other character or more than 32 bits → 0.
 uint32_t parse_week_number(std::string_view text) {
   const char* first = text.data();
@@ -32,6 +23,11 @@ uint32_t parse_week_number(std::string_view text) {
 }
 
 }  // namespace
+
+double percent_of(int64_t part, int64_t whole) {
+  if (whole <= 0) return 0.0;
+  return static_cast<double>(part) / static_cast<double>(whole) * 100.0;
+}
 
 Json to_json(const TopApp& a) {
   return Json::object({{"appId", a.app_id},

@@ -15,6 +15,9 @@
 
 namespace dw {
 
+// `part` as a percentage of `whole`; 0 when `whole` is not positive.
+double percent_of(int64_t part, int64_t whole);
+
 // Second counts are signed in memory and written as unsigned; a negative count (stored ends
 // before their starts) is written as 0.
 

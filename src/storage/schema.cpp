@@ -276,7 +276,8 @@ Result<void> seed_defaults(Database& db) {
     // A file edited by other means may lack a default category; one missing category must
     // not keep the program from starting.
     if (!category_exists(conn, r.category_id)) {
-      log::warn(kShellLogTarget, "preset rule {} skipped: category {} is missing", r.rule_id, r.category_id);
+      log::warn(kShellLogTarget, "preset rule {} skipped: category {} is missing", r.rule_id,
+                r.category_id);
       continue;
     }
     return std::move(inserted).take_error();

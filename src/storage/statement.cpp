@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/json.h"
+#include "core/utf8.h"
 
 namespace dw {
 
@@ -25,21 +26,11 @@ const char* type_name(int type) {
 
 // Index of the first invalid UTF-8 byte, or npos.
 size_t invalid_utf8_at(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return i;
-    for (size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
-    }
-    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return i;
-    }
-    i += len;
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp;
+    const size_t n = decode_utf8(s, i, cp);
+    if (n == 0) return i;
+    i += n;
   }
   return std::string_view::npos;
 }
@@ -65,8 +56,8 @@ Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.s
 }
 
 Error Statement::wrong_count(size_t got, int needed) {
-  return Error{fmt::format("Wrong number of parameters passed to query. Got {}, needed {}", got,
-                           needed)};
+  return Error{
+      fmt::format("Wrong number of parameters passed to query. Got {}, needed {}", got, needed)};
 }
 
 Result<void> Statement::check(int rc) {
@@ -80,9 +71,13 @@ Result<void> Statement::bind_one(int i, std::string_view v) {
   return check(sqlite3_bind_text64(stmt_, i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
-Result<void> Statement::bind_one(int i, int64_t v) { return check(sqlite3_bind_int64(stmt_, i, v)); }
+Result<void> Statement::bind_one(int i, int64_t v) {
+  return check(sqlite3_bind_int64(stmt_, i, v));
+}
 
-Result<void> Statement::bind_one(int i, double v) { return check(sqlite3_bind_double(stmt_, i, v)); }
+Result<void> Statement::bind_one(int i, double v) {
+  return check(sqlite3_bind_double(stmt_, i, v));
+}
 
 Result<void> Statement::bind_one(int i, const DateTime& v) {
   return bind_one(i, std::string_view(to_stored_text(v)));
@@ -126,9 +121,10 @@ Result<std::string> Row::text(int i) const {
   const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
   std::string_view s(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, i)));
   if (size_t at = invalid_utf8_at(s); at != std::string_view::npos) {
-    return Error{fmt::format("Conversion error from type Text at index: {}, invalid utf-8 "
-                             "sequence of 1 bytes from index {}",
-                             i, at)};
+    return Error{
+        fmt::format("Conversion error from type Text at index: {}, invalid utf-8 "
+                    "sequence of 1 bytes from index {}",
+                    i, at)};
   }
   return std::string(s);
 }
@@ -185,6 +181,11 @@ Result<std::optional<double>> Row::opt_real(int i) const {
 
 Result<bool> Row::flag(int i) const {
   DW_TRY(int64_t v, i64(i));
+  return v == 1;
+}
+
+Result<bool> Row::flag_i32(int i) const {
+  DW_TRY(int32_t v, i32(i));
   return v == 1;
 }
 

@@ -9,6 +9,7 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "core/log_targets.h"
+#include "core/utf8.h"
 #include "platform/main_thread_request.h"
 #include "storage/statement.h"
 
@@ -28,23 +29,6 @@ bool is_unicode_alphanumeric(char32_t c) {
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   if (!utf8) return true;  // other scripts stay rather than collapse to "_"
   return iswalnum_l(static_cast<wint_t>(c), utf8) != 0;
-}
-
-// The code point at `i` and its length in bytes; an invalid sequence is one byte of U+FFFD.
-std::pair<char32_t, size_t> decode_utf8(std::string_view s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return {b0, 1};
-  size_t len = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
-  if (len == 0 || i + len > s.size()) return {0xFFFD, 1};
-  char32_t c = b0 & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
-    c = (c << 6) | (b & 0x3F);
-  }
-  const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0xFFFD, 1};
-  return {c, len};
 }
 
 std::optional<std::vector<uint8_t>> icon_png(Platform& platform, Clock& clock, const AppInfo& app) {
@@ -93,13 +77,14 @@ std::string icon_file_name(std::string_view app_id) {
   std::string name;
   name.reserve(app_id.size() + 4);
   for (size_t i = 0; i < app_id.size();) {
-    auto [c, len] = decode_utf8(app_id, i);
-    if (c != 0xFFFD && (c == '-' || is_unicode_alphanumeric(c))) {
+    char32_t c = 0;
+    const size_t len = decode_utf8(app_id, i, c);
+    if (len > 0 && (c == '-' || is_unicode_alphanumeric(c))) {
       name.append(app_id.substr(i, len));
     } else {
       name.push_back('_');
     }
-    i += len;
+    i += len > 0 ? len : 1;
   }
   return name + ".png";
 }

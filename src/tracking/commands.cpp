@@ -19,10 +19,6 @@ namespace dw {
 
 namespace {
 
-Error failed(std::string_view what, const std::string& cause) {
-  return make_error(std::string(what) + "失败: " + cause);
-}
-
 void spawn_loop(AppState& state) {
   spawn_tracking_loop(state.tasks, state.tracker, state.tracking_loop_started);
 }
@@ -79,9 +75,9 @@ Result<Json> get_idle_time(AppState& state, const CommandArgs&) {
 
 Result<Json> refresh_missing_icons(AppState& state, const CommandArgs&) {
   auto dir = state.platform.paths().app_data_dir();
-  if (!dir.ok()) return failed("获取应用数据目录", dir.error());
+  if (!dir.ok()) return command_failed("获取应用数据目录失败", dir.error());
   auto apps = list_known_apps(*state.db);
-  if (!apps.ok()) return failed("读取应用列表", apps.error());
+  if (!apps.ok()) return command_failed("读取应用列表失败", apps.error());
   uint64_t refreshed = 0;
   for (const AppInfo& app : *apps) {
     std::error_code ec;
@@ -101,16 +97,16 @@ Result<Json> refresh_missing_icons(AppState& state, const CommandArgs&) {
 Result<Json> refresh_app_icon(AppState& state, const CommandArgs& args) {
   DW_TRY(std::string app_id, args.get<std::string>("appId"));
   auto found = find_known_app(*state.db, app_id);
-  if (!found.ok()) return failed("获取应用信息", found.error());
+  if (!found.ok()) return command_failed("获取应用信息失败", found.error());
   if (!*found) return make_error("应用 " + app_id + " 不存在");
   auto dir = state.platform.paths().app_data_dir();
-  if (!dir.ok()) return failed("获取应用数据目录", dir.error());
+  if (!dir.ok()) return command_failed("获取应用数据目录失败", dir.error());
   std::error_code ignored;
   std::filesystem::remove(icon_file_path(*dir, app_id), ignored);
   auto path = get_app_icon(state.platform, state.clock, *dir, **found);
   if (!path) return Json();
   if (auto r = update_icon_path(*state.db, app_id, *path); !r.ok()) {
-    return failed("更新图标路径", r.error());
+    return command_failed("更新图标路径失败", r.error());
   }
   return Json(*path);
 }

@@ -1,7 +1,5 @@
 #include "tracking/focus_commands.h"
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "storage/focus_records.h"
+#include "storage/record_json.h"
 #include "tracking/distraction_interception.h"
 #include "tracking/focus_milestones.h"
 #include "tracking/focus_rules.h"
@@ -19,27 +18,11 @@ namespace dw {
 
 namespace {
 
-Error failed(std::string_view prefix, std::string_view cause) {
-  return make_error(fmt::format("{}: {}", prefix, cause));
-}
-
-Result<Json> null_or_failed(const Result<void>& done, std::string_view prefix) {
-  if (!done.ok()) return failed(prefix, done.error());
-  return Json();
-}
-
-template <class T>
-Json array_of(const std::vector<T>& items) {
-  Json out = Json::array();
-  for (const T& item : items) out.push_back(to_json(item));
-  return out;
-}
-
 Result<Json> start_focus_session_command(AppState& state, const CommandArgs& args) {
   DW_TRY(uint64_t target_sec, args.get<uint64_t>("targetSec"));
   DW_TRY(std::optional<std::string> goal_id, args.get_optional<std::string>("goalId"));
   auto session = start_focus_session(*state.db, state.clock, target_sec, std::move(goal_id));
-  if (!session.ok()) return failed("开始专注会话失败", session.error());
+  if (!session.ok()) return command_failed("开始专注会话失败", session.error());
   // The database lock is released by now: the tracker's lock is always taken first.
   {
     auto tracker = state.tracker->lock();
@@ -55,7 +38,7 @@ Result<Json> end_focus_session_command(AppState& state, const CommandArgs& args)
 
 Result<Json> get_active_focus_session_command(AppState& state, const CommandArgs&) {
   auto session = find_active_focus_session(*state.db);
-  if (!session.ok()) return failed("获取专注会话失败", session.error());
+  if (!session.ok()) return command_failed("获取专注会话失败", session.error());
   if (!*session) return Json();
   return to_json(**session);
 }
@@ -63,7 +46,7 @@ Result<Json> get_active_focus_session_command(AppState& state, const CommandArgs
 Result<Json> get_focus_session_report_command(AppState& state, const CommandArgs& args) {
   DW_TRY(std::string session_id, args.get<std::string>("sessionId"));
   auto report = focus_session_report(*state.db, session_id);
-  if (!report.ok()) return failed("获取专注报告失败", report.error());
+  if (!report.ok()) return command_failed("获取专注报告失败", report.error());
   if (!*report) return Json();
   return to_json(**report);
 }
@@ -71,8 +54,8 @@ Result<Json> get_focus_session_report_command(AppState& state, const CommandArgs
 Result<Json> get_focus_history_command(AppState& state, const CommandArgs& args) {
   DW_TRY(uint64_t limit, args.get<uint64_t>("limit"));
   auto history = focus_history(*state.db, limit);
-  if (!history.ok()) return failed("获取专注历史失败", history.error());
-  return array_of(*history);
+  if (!history.ok()) return command_failed("获取专注历史失败", history.error());
+  return json_array_of(*history);
 }
 
 Result<Json> focus_grant_break_command(AppState& state, const CommandArgs& args) {
@@ -89,7 +72,7 @@ Result<Json> focus_return_to_app_command(AppState& state, const CommandArgs&) {
 
 Result<Json> get_focus_rules_command(AppState& state, const CommandArgs&) {
   auto rules = load_focus_rules(*state.db);
-  if (!rules.ok()) return failed("获取专注规则失败", rules.error());
+  if (!rules.ok()) return command_failed("获取专注规则失败", rules.error());
   return Json::array({write_focus_rules_json(rules->block), write_focus_rules_json(rules->allow)});
 }
 
@@ -108,8 +91,8 @@ Result<Json> remove_focus_rule_command(AppState& state, const CommandArgs& args)
 
 Result<Json> get_pending_milestones_command(AppState& state, const CommandArgs&) {
   auto milestones = pending_milestones(*state.db);
-  if (!milestones.ok()) return failed("获取里程碑失败", milestones.error());
-  return array_of(*milestones);
+  if (!milestones.ok()) return command_failed("获取里程碑失败", milestones.error());
+  return json_array_of(*milestones);
 }
 
 Result<Json> mark_milestones_seen_command(AppState& state, const CommandArgs& args) {

@@ -33,22 +33,6 @@ Result<SessionTimes> map_session_times_row(const Row& row) {
   return s;
 }
 
-// 0 while the session runs, and when either time lacks an offset or does not parse (a session
-// cancelled at start-up has an end without offset).
-uint64_t actual_seconds(const SessionTimes& s) {
-  if (!s.ended_at) return 0;
-  auto start = parse_rfc3339(s.started_at);
-  auto end = parse_rfc3339(*s.ended_at);
-  const int64_t start_secs = start.ok() ? start->seconds : 0;
-  const int64_t end_secs = end.ok() ? end->seconds : 0;
-  return end_secs > start_secs ? static_cast<uint64_t>(end_secs - start_secs) : 0;
-}
-
-double focus_rate(uint64_t actual_sec, uint64_t target_sec) {
-  if (target_sec == 0) return 0.0;
-  return std::min(1.0, static_cast<double>(actual_sec) / static_cast<double>(target_sec));
-}
-
 }  // namespace
 
 Json to_json(const FocusSessionReport& r) {
@@ -114,7 +98,7 @@ Result<std::optional<FocusSessionReport>> focus_session_report(Database& db,
   FocusSessionReport report;
   report.session_id = session->id;
   report.target_sec = session->target_sec;
-  report.actual_sec = actual_seconds(*session);
+  report.actual_sec = focus_actual_seconds(session->started_at, session->ended_at);
   report.focus_rate = focus_rate(report.actual_sec, report.target_sec);
   report.status = session->status;
   DW_TRY(report.interruptions,

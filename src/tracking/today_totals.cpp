@@ -1,15 +1,17 @@
 #include "tracking/today_totals.h"
 
-#include "gamification/day_totals.h"
+#include <algorithm>
+
+#include "reports/day_activity.h"
 
 namespace dw {
 
 TodayTotals get_today_totals(Database& db, const Clock& clock) {
-  const std::string date = format_day(today(clock));
+  const Day day = today(clock);
   auto conn = db.lock();
-  const DayTotals day = query_day_totals(conn, date);
-  return TodayTotals{static_cast<uint64_t>(std::max<int64_t>(0, day.active_sec)),
-                     static_cast<uint64_t>(std::max<int64_t>(0, day.focus_sec))};
+  const DayActivity figures = day_activity(conn, day).value_or(DayActivity{});
+  return TodayTotals{static_cast<uint64_t>(std::max<int64_t>(0, figures.active_sec)),
+                     static_cast<uint64_t>(std::max<int64_t>(0, figures.focus_sec))};
 }
 
 }  // namespace dw

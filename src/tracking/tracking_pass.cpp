@@ -40,6 +40,12 @@ FilteredPage stored_page(const Tracker& t, const AppInfo& sample) {
   return filter_page(t.record_url, t.blacklisted_domains, sample.url_domain, sample.page_title);
 }
 
+void forget_current_app(Tracker& t) {
+  t.current_app.reset();
+  t.last_domain.reset();
+  t.last_page_title.reset();
+}
+
 // No time is known between the last pass and this one: the open event already ends at the last
 // pass, and the next sample starts afresh.
 void forget_across_clock_jump(Tracker& t, const DateTime& now, Clock::MonoTime mono) {
@@ -53,9 +59,7 @@ void forget_across_clock_jump(Tracker& t, const DateTime& now, Clock::MonoTime m
                 "last sample",
                 wall_secs - mono_secs);
       t.current_event.reset();
-      t.current_app.reset();
-      t.last_domain.reset();
-      t.last_page_title.reset();
+      forget_current_app(t);
       t.focus_streak_secs = 0;
       t.last_sample_at.reset();
     }
@@ -162,9 +166,7 @@ void open_app_event(Tracker& t, AppInfo app, const FilteredPage& page, bool is_i
     log::error(kTrackerLogTarget, "Failed to insert event for app '{}': {}", app.app_id, r.error());
     // No open event without a row: the next pass sees a new application and tries again.
     t.current_event.reset();
-    t.current_app.reset();
-    t.last_domain.reset();
-    t.last_page_title.reset();
+    forget_current_app(t);
     return;
   }
   t.last_domain = page.domain;
@@ -200,9 +202,7 @@ void switch_events(Tracker& t, const std::optional<AppInfo>& sample, const Filte
     open_app_event(t, *sample, page, is_idle, split_at, now);
   } else if (!is_idle) {
     // Nothing in front while the user is active: the open event keeps growing.
-    t.current_app.reset();
-    t.last_domain.reset();
-    t.last_page_title.reset();
+    forget_current_app(t);
   } else if (t.current_app) {
     open_idle_event(t, split_at, now);
   } else {

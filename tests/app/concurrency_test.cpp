@@ -10,7 +10,6 @@
 #include "core/manual_clock.h"
 #include "core/task_activity.h"
 #include "core/task_runtime.h"
-#include "core/unicode_trim.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/main_thread_request.h"
 
@@ -173,15 +172,6 @@ TEST_F(MainThreadRequestTest, OnTheSystemClockToo) {
       [&] { reply = request_on_main_thread<int>(real, system_clock(), 20ms, [] { return 1; }); });
   asker.join();  // nobody serves the main thread
   EXPECT_EQ(reply->status, MainThreadStatus::kTimedOut);
-}
-
-TEST(UnicodeTrim, WhiteSpaceInTheUnicodeSense) {
-  EXPECT_EQ(trim_unicode(" \t\n\r\v\f x y \u00a0"), "x y");
-  EXPECT_EQ(trim_unicode("\u3000\u2003\u200a\u2028\u2029\u202f\u205f\u1680\u0085a"), "a");
-  EXPECT_EQ(trim_unicode("\u200bx\u200b"), "\u200bx\u200b");  // zero width space is no space
-  EXPECT_EQ(trim_unicode("专注"), "专注");
-  EXPECT_EQ(trim_unicode("   "), "");
-  EXPECT_EQ(trim_unicode("\xff "), "\xff");
 }
 
 }  // namespace

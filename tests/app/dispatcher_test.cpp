@@ -14,8 +14,8 @@
 #include "app/dispatch.h"
 #include "app/headless_app.h"
 #include "app/log_frontend.h"
-#include "log_capture.h"
-#include "temp_dir.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "platform/fake/fake_platform.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {

@@ -16,7 +16,7 @@
 #include "app/logger.h"
 #include "app/panic_handler.h"
 #include "core/json.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {

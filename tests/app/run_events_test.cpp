@@ -6,9 +6,9 @@
 
 #include "app/exit_tracker.h"
 #include "core/clock.h"
-#include "log_capture.h"
 #include "platform/fake/fake_platform.h"
-#include "temp_dir.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {

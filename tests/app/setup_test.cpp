@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "app/headless_app.h"
-#include "log_capture.h"
-#include "temp_dir.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {

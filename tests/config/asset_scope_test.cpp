@@ -1,10 +1,11 @@
 #include "config/asset_scope.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {
@@ -14,9 +15,6 @@ namespace fs = std::filesystem;
 class AssetScopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dw_asset_scope_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    base_ = tmpl;
     for (const char* dir : {"appdata/sub", "resource", "outside", "appdata2"}) {
       fs::create_directories(base_ / dir);
     }
@@ -30,13 +28,12 @@ class AssetScopeTest : public ::testing::Test {
     fs::create_symlink("../file.txt", base_ / "appdata/sub/rel_link");
     fs::create_symlink(base_ / "appdata", base_ / "appdata_link");
   }
-  void TearDown() override { fs::remove_all(base_); }
 
   AssetScope scope(const fs::path& app_data) const {
     return AssetScope::resolve(kAssetScopePatterns, {app_data, base_ / "resource"});
   }
 
-  fs::path base_;
+  testing::TempDir base_;
 };
 
 TEST_F(AssetScopeTest, RealPathDecides) {

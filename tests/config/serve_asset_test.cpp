@@ -16,16 +16,14 @@
 #include "config/deployment.h"
 #include "config/inline_scripts.h"
 #include "config/mime_type.h"
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::read_file;
 
 std::string deflate(std::string_view bytes) {
   uLongf size = compressBound(bytes.size());

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "desktop/desktop_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dw::desktop {
 namespace {
@@ -33,7 +33,7 @@ class AssetProtocol : public ::testing::Test {
     return out;
   }
 
-  testing::DesktopTempDir root_;
+  testing::TempDir root_;
   std::filesystem::path data_ = root_.path() / "data";
   AssetScope scope_;
 };

@@ -34,6 +34,7 @@
 #include "platform/linux/x11_front_apps.h"
 #include "platform/linux/x11_idle_time.h"
 #include "platform/linux/x11_probe.h"
+#include "support/temp_dir.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -57,10 +58,7 @@ fs::path home() { return env("HOME"); }
 fs::path log_dir() { return home() / "Library/Logs/dayweaver"; }
 fs::path data_dir() { return home() / ".local/share/com.dayweaver.desktop"; }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::read_file;
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;

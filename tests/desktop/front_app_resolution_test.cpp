@@ -3,9 +3,10 @@
 
 #include <fstream>
 
-#include "desktop/desktop_temp_dir.h"
+#include "desktop/scoped_env.h"
 #include "platform/linux/desktop_entries.h"
 #include "platform/linux/x11_front_apps.h"
+#include "support/temp_dir.h"
 
 namespace dw::desktop {
 namespace {
@@ -94,7 +95,7 @@ TEST(ResolveFrontApp, NamesTheApplicationByEntryThenWmClassThenProgram) {
 
 TEST(DesktopEntries, ReadsNameWmClassAndProgramOfTheInstalledEntries) {
   // GLib reads the XDG folders once per process: this is the binary's only reader.
-  testing::DesktopTempDir dir;
+  testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "applications");
   // Entries whose program does not exist are skipped: give it one.
   const std::filesystem::path editor = dir.path() / "editor";

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "desktop/desktop_temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace dw::desktop {
 namespace {
@@ -24,7 +24,7 @@ void iterate_until(const std::atomic<bool>& done, std::chrono::seconds limit) {
 }
 
 TEST(SingleInstance, ALaterStartFindsTheFirstAndBringsItForward) {
-  testing::DesktopTempDir dir;
+  testing::TempDir dir;
   auto first = SingleInstance::acquire(dir.path());
   ASSERT_TRUE(first.ok()) << first.error();
   ASSERT_NE(*first, nullptr);
@@ -50,7 +50,7 @@ TEST(SingleInstance, ALaterStartFindsTheFirstAndBringsItForward) {
 }
 
 TEST(SingleInstance, TheLockOfAnEndedRunIsFreeAndItsSocketReplaced) {
-  testing::DesktopTempDir dir;
+  testing::TempDir dir;
   {
     auto first = SingleInstance::acquire(dir.path());
     ASSERT_TRUE(first.ok() && *first);
@@ -63,7 +63,7 @@ TEST(SingleInstance, TheLockOfAnEndedRunIsFreeAndItsSocketReplaced) {
 }
 
 TEST(SingleInstance, AStrangerOnTheSocketDoesNotReopenOrHoldTheLoop) {
-  testing::DesktopTempDir dir;
+  testing::TempDir dir;
   auto first = SingleInstance::acquire(dir.path());
   ASSERT_TRUE(first.ok() && *first);
   int reopened = 0;

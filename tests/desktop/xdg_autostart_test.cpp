@@ -7,7 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "desktop/desktop_temp_dir.h"
+#include "desktop/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace dw::desktop {
 namespace {
@@ -37,7 +38,7 @@ TEST(DesktopExecArgument, QuotesAndEscapesAsTheEntryFormatNeeds) {
 }
 
 TEST(XdgAutostart, EnableWritesAnEntryThatStartsThisProgramHiddenAndDisableRemovesIt) {
-  testing::DesktopTempDir dir;
+  testing::TempDir dir;
   testing::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
   XdgAutostart autostart({"--minimized"});
   auto path = XdgAutostart::entry_path();
@@ -64,7 +65,7 @@ TEST(XdgAutostart, EnableWritesAnEntryThatStartsThisProgramHiddenAndDisableRemov
 }
 
 TEST(XdgAutostart, AFolderThatCannotBeMadeIsAnError) {
-  testing::DesktopTempDir dir;
+  testing::TempDir dir;
   std::ofstream(dir.path() / "file") << "x";
   testing::ScopedEnv config("XDG_CONFIG_HOME", (dir.path() / "file").string());
   XdgAutostart autostart({"--minimized"});

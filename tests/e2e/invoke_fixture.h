@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace dw::testing {
 
 namespace fs = std::filesystem;
@@ -28,15 +30,6 @@ struct DriverRun {
 
 class InvokeTest : public ::testing::Test {
  protected:
-  InvokeTest() {
-    std::string pattern = (fs::temp_directory_path() / "dw-e2e-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-  }
-  ~InvokeTest() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
   // Runs the driver over `args` with `lines` on stdin.
   DriverRun run(const std::vector<std::string>& lines, const std::string& args) {
     {
@@ -78,7 +71,7 @@ class InvokeTest : public ::testing::Test {
   }
 
  private:
-  fs::path root_;
+  TempDir root_;
 };
 
 }  // namespace dw::testing

@@ -22,8 +22,7 @@ class GamificationCommands : public testing::GamificationTest {
   void SetUp() override {
     GamificationTest::SetUp();
     register_gamification_commands(table_);
-    state_ = std::make_unique<AppState>(AppState{
-        db, nullptr, nullptr, nullptr, nullptr, nullptr, clock, platform_, tasks_, {}, nullptr});
+    state_ = make_app_state(db, clock, platform_, tasks_);
   }
   void TearDown() override {
     state_.reset();
@@ -39,7 +38,7 @@ class GamificationCommands : public testing::GamificationTest {
   CommandTable table_;
   FakePlatform platform_{clock};
   TaskRuntime tasks_;
-  std::unique_ptr<AppState> state_;
+  std::shared_ptr<AppState> state_;
 };
 
 TEST_F(GamificationCommands, EveryCommandAnswersOnAFreshDatabase) {

@@ -4,37 +4,25 @@
 // zone set for the test.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <mutex>
 #include <optional>
 #include <string>
 
-#include "core/clock.h"
 #include "core/datetime.h"
 #include "core/uuid.h"
 #include "storage/database.h"
 #include "storage/schema.h"
-#include "storage/statement.h"
+#include "support/sql.h"
+#include "support/temp_dir.h"
 #include "support/test_time.h"
 
 namespace dw::testing {
 
-class GamificationTest : public ::testing::Test {
+class GamificationTest : public ::testing::Test, protected SqlHelpers {
  protected:
   void SetUp() override {
     zone_.emplace("UTC");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("dw_gamif_") + info->test_suite_name() + "_" + info->name() +
-                       "_" + std::to_string(getpid()) + ".db";
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path_ = ::testing::TempDir() + name;
-    remove_files();
+    path_ = (dir_ / "dayweaver.db").string();
     db = Database::open(path_).value();
     ASSERT_TRUE(init_schema(*db, clock).ok());
     exec(
@@ -51,36 +39,13 @@ class GamificationTest : public ::testing::Test {
 
   void TearDown() override {
     db.reset();
-    remove_files();
     zone_.reset();
   }
 
   static void use_zone(const char* tz) { set_zone(tz); }
 
   const std::string& path() const { return path_; }
-
-  template <class... Args>
-  void exec(const char* sql, const Args&... args) {
-    auto conn = db->lock();
-    auto r = execute(conn, sql, args...);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error();
-  }
-
-  template <class... Args>
-  int64_t scalar(const char* sql, const Args&... args) {
-    auto conn = db->lock();
-    auto r = query_one(conn, sql, read_i64, args...);
-    EXPECT_TRUE(r.ok()) << sql << ": " << r.error();
-    return r.value_or(-1);
-  }
-
-  template <class... Args>
-  std::string text(const char* sql, const Args&... args) {
-    auto conn = db->lock();
-    auto r = query_one(conn, sql, read_text, args...);
-    EXPECT_TRUE(r.ok()) << sql << ": " << r.error();
-    return r.value_or("<error>");
-  }
+  Database& database() override { return *db; }
 
   // An event of `seconds` in the focus application (or another one) starting at `start`.
   void add_event(const char* app_id, DateTime start, int64_t seconds, bool idle = false) {
@@ -111,11 +76,7 @@ class GamificationTest : public ::testing::Test {
   DatabasePtr db;
 
  private:
-  void remove_files() {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-      std::remove((path_ + suffix).c_str());
-    }
-  }
+  TempDir dir_;
   std::string path_;
   std::optional<ScopedZone> zone_;
 };

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/temp_dir.h"
+#include "core/saturating.h"
 #include "reports/app_categories.h"
-#include "reports/saturating.h"
 #include "reports_fixture.h"
 #include "storage/app_records.h"
+#include "support/temp_dir.h"
 
 namespace dw::testing {
 namespace {

@@ -21,7 +21,7 @@ class CategoriesTest : public ReportsTest {
          "', 'Mine', '2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')");
   }
   int64_t rows_of(const std::string& id) {
-    return count("SELECT COUNT(*) FROM categories WHERE category_id = '" + id + "'");
+    return scalar("SELECT COUNT(*) FROM categories WHERE category_id = '" + id + "'");
   }
 };
 
@@ -45,7 +45,7 @@ TEST_F(CategoriesTest, AddReadsBothFormsAndRefusesDuplicates) {
   EXPECT_EQ(listed->as_array()[0].dump(),
             R"({"categoryId":"c3","name":"Three","color":"#333","scoreDefault":0.5,)"
             R"("icon":"i","description":"d","isCustom":true,"sortOrder":-4})");
-  EXPECT_EQ(count("SELECT is_custom + sort_order FROM categories WHERE category_id = 'c2'"), 0);
+  EXPECT_EQ(scalar("SELECT is_custom + sort_order FROM categories WHERE category_id = 'c2'"), 0);
 
   auto again = add(R"({"categoryId":"c1","name":"Other","color":"#999","scoreDefault":0})");
   ASSERT_FALSE(again.ok());

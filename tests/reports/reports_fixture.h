@@ -4,23 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include "app/command.h"
-#include "core/clock.h"
-#include "core/datetime.h"
 #include "core/json.h"
 #include "storage/database.h"
 #include "storage/schema.h"
-#include "storage/statement.h"
+#include "support/sql.h"
 #include "support/test_time.h"
 
 namespace dw::testing {
 
-class ReportsTest : public ::testing::Test {
+class ReportsTest : public ::testing::Test, protected SqlHelpers {
  protected:
   void SetUp() override {
     db = Database::open(":memory:").value();
@@ -28,41 +23,20 @@ class ReportsTest : public ::testing::Test {
     ASSERT_TRUE(seed_defaults(*db).ok());
   }
 
-  void exec(const std::string& sql) {
-    auto conn = db->lock();
-    auto r = execute_batch(conn, sql.c_str());
-    ASSERT_TRUE(r.ok()) << r.error() << "\n" << sql;
-  }
-
-  int64_t count(const std::string& sql) {
-    auto conn = db->lock();
-    return query_one(conn, sql, read_i64).value_or(-1);
-  }
-
-  std::optional<std::string> text(const std::string& sql) {
-    auto conn = db->lock();
-    auto r = query_optional(conn, sql, [](const Row& row) { return row.opt_text(0); });
-    if (!r.ok() || !*r) return std::nullopt;
-    return **r;
-  }
+  Database& database() override { return *db; }
 
   void add_app(const std::string& id, const std::string& process, const std::string& display = "") {
-    auto conn = db->lock();
-    auto r =
-        execute(conn, "INSERT INTO apps (app_id, process_name, display_name) VALUES (?1, ?2, ?3)",
-                id, process, display.empty() ? process : display);
-    ASSERT_TRUE(r.ok()) << r.error();
+    exec("INSERT INTO apps (app_id, process_name, display_name) VALUES (?1, ?2, ?3)", id, process,
+         display.empty() ? process : display);
   }
 
   // Times as stored texts (UTC), so a test states exactly the instants it means.
   void add_event(const std::string& app_id, const std::string& start, const std::string& end,
                  int idle = 0) {
-    auto conn = db->lock();
-    auto r = execute(conn,
-                     "INSERT INTO activity_events (id, ts_start, ts_end, app_id, idle) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5)",
-                     "ev" + std::to_string(++events_), start, end, app_id, idle);
-    ASSERT_TRUE(r.ok()) << r.error();
+    exec(
+        "INSERT INTO activity_events (id, ts_start, ts_end, app_id, idle) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)",
+        "ev" + std::to_string(++events_), start, end, app_id, idle);
   }
 
   // Runs a command body with arguments given as JSON text.

@@ -20,8 +20,8 @@ TEST_F(ReportsTest, RuleWrites) {
   auto added = call(add_rule_command, "add_rule", rule_args("r1", "domain", "a.b", "", -1, true));
   ASSERT_TRUE(added.ok()) << added.error();
   EXPECT_TRUE(added->is_null());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM rules WHERE rule_id = 'r1' AND category_id IS NULL AND "
-                  "match_type = 'domain' AND is_focus_whitelist = 0"),
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM rules WHERE rule_id = 'r1' AND category_id IS NULL AND "
+                   "match_type = 'domain' AND is_focus_whitelist = 0"),
             1);
 
   auto again = call(add_rule_command, "add_rule", rule_args("r1", "title", "x", "", 0, true));
@@ -51,7 +51,7 @@ TEST_F(ReportsTest, RuleWrites) {
 
   ASSERT_TRUE(call(delete_rule_command, "delete_rule", R"({"ruleId":"rule_vscode"})").ok());
   ASSERT_TRUE(call(delete_rule_command, "delete_rule", R"({"ruleId":"never"})").ok());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM rules WHERE rule_id = 'rule_vscode'"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM rules WHERE rule_id = 'rule_vscode'"), 0);
 }
 
 TEST_F(ReportsTest, DistractionCheck) {

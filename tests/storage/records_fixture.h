@@ -12,6 +12,7 @@
 #include "storage/database.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
+#include "support/sql.h"
 #include "support/test_time.h"
 
 namespace dw::testing {
@@ -29,7 +30,7 @@ std::string error_of(const R& result) {
   return result.ok() ? std::string("(ok)") : result.error();
 }
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public ::testing::Test, protected SqlHelpers {
  protected:
   void SetUp() override {
     auto opened = Database::open(":memory:");
@@ -41,11 +42,7 @@ class RecordsTest : public ::testing::Test {
     ASSERT_TRUE(seed.ok()) << seed.error();
   }
 
-  void exec(const char* sql) {
-    auto conn = db_->lock();
-    auto r = execute_batch(conn, sql);
-    ASSERT_TRUE(r.ok()) << r.error() << "\n" << sql;
-  }
+  Database& database() override { return *db_; }
 
   // The first row of `sql` read by `read`; "Query returned no rows" when there is none.
   template <class Reader>

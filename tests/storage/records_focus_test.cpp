@@ -100,6 +100,7 @@ TEST_F(FocusRecordsTest, HistoryComputesActualSecondsAndRate) {
       {"2025-03-01T08:00:00+00:00", "'2025-03-01 08:25:00'", 1500, 0, 0.0},  // start-up cancel
       {"2025-03-01T08:00:00+00:00", "'2025-03-01T07:00:00+00:00'", 1500, 0, 0.0},
       {"2025-03-01T08:00:00+00:00", "'2025-03-01T08:30:00+00:00'", 0, 1800, 0.0},
+      // An unreadable start does not count from 1970.
       {"garbage", "'2025-03-01T08:30:00+00:00'", 1500, 0, 0.0},
   };
   for (const Case& c : cases) {

@@ -182,8 +182,7 @@ TEST_F(SettingsTest, KeyValueSettingsKeepTextsAsGiven) {
   auto empty = get_kv_setting(*db_, "");
   ASSERT_TRUE(empty.ok() && *empty);
   EXPECT_EQ(**empty, "");
-  EXPECT_EQ(read_one("SELECT COUNT(*) FROM settings WHERE key = 'theme'", read_i64).value_or(-1),
-            1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM settings WHERE key = 'theme'"), 1);
 
   // "main" is not reserved: the typed settings read whatever is there.
   ASSERT_TRUE(save_settings(*db_, unusual_settings()).ok());

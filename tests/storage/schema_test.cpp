@@ -9,24 +9,21 @@
 #include "core/clock.h"
 #include "storage/database.h"
 #include "storage/statement.h"
+#include "support/sql.h"
+#include "support/temp_dir.h"
 #include "support/test_time.h"
 
 namespace dw {
 namespace {
 
 using testing::PinnedClock;
+using testing::sql_exec;
+using testing::sql_int;
+using testing::TempDir;
 
 class SchemaTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dw-schema-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "dayweaver.db").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { path_ = (dir_ / "dayweaver.db").string(); }
 
   DatabasePtr start() {
     auto db = Database::open(path_);
@@ -38,13 +35,6 @@ class SchemaTest : public ::testing::Test {
     return *db;
   }
 
-  static int64_t count(Database& db, const std::string& sql) {
-    auto conn = db.lock();
-    auto r = query_one(conn, sql, read_i64);
-    EXPECT_TRUE(r.ok()) << r.error();
-    return r.ok() ? *r : -1;
-  }
-
   static std::vector<std::string> columns(Database& db, const std::string& table) {
     auto conn = db.lock();
     auto r =
@@ -52,34 +42,28 @@ class SchemaTest : public ::testing::Test {
     return r.ok() ? *r : std::vector<std::string>{};
   }
 
-  static void exec(Database& db, const char* sql) {
-    auto conn = db.lock();
-    auto r = execute_batch(conn, sql);
-    ASSERT_TRUE(r.ok()) << r.error();
-  }
-
-  std::filesystem::path dir_;
+  TempDir dir_;
   std::string path_;
   PinnedClock clock_;
 };
 
 TEST_F(SchemaTest, NewFileGetsTablesIndexesAndSeeds) {
   auto db = start();
-  EXPECT_EQ(count(*db,
-                  "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                  "'sqlite_%'"),
+  EXPECT_EQ(sql_int(*db,
+                    "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                    "'sqlite_%'"),
             22);
   EXPECT_EQ(
-      count(*db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"),
+      sql_int(*db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"),
       11);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM categories"), 7);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM rules WHERE enabled = 1 AND is_focus_whitelist = 0"),
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM categories"), 7);
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE enabled = 1 AND is_focus_whitelist = 0"),
             151);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM rules WHERE match_type = 'process'"), 128);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM rules WHERE match_type = 'domain'"), 23);
-  EXPECT_EQ(count(*db,
-                  "SELECT COUNT(*) FROM protection_shields WHERE id = 'main' AND total = 0 AND "
-                  "max_hold = 2 AND updated_at = '2025-03-01T08:15:30+00:00'"),
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE match_type = 'process'"), 128);
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE match_type = 'domain'"), 23);
+  EXPECT_EQ(sql_int(*db,
+                    "SELECT COUNT(*) FROM protection_shields WHERE id = 'main' AND total = 0 AND "
+                    "max_hold = 2 AND updated_at = '2025-03-01T08:15:30+00:00'"),
             1);
   EXPECT_EQ(columns(*db, "activity_events").back(), "page_title");
   EXPECT_EQ(columns(*db, "rules").back(), "is_focus_whitelist");
@@ -92,26 +76,26 @@ TEST_F(SchemaTest, NewFileGetsTablesIndexesAndSeeds) {
 TEST_F(SchemaTest, SecondStartChangesNothingButRestoresDeletedPresets) {
   {
     auto db = start();
-    exec(*db,
-         "UPDATE protection_shields SET total = 1, max_hold = 3;"
-         "DELETE FROM rules WHERE rule_id = 'rule_steam';"
-         "UPDATE rules SET productivity_score = 0.2, enabled = 0 WHERE rule_id = 'rule_slack';"
-         "DELETE FROM categories WHERE category_id = 'cat_other';");
+    sql_exec(*db,
+             "UPDATE protection_shields SET total = 1, max_hold = 3;"
+             "DELETE FROM rules WHERE rule_id = 'rule_steam';"
+             "UPDATE rules SET productivity_score = 0.2, enabled = 0 WHERE rule_id = 'rule_slack';"
+             "DELETE FROM categories WHERE category_id = 'cat_other';");
   }
   clock_.set(DateTime::from_unix(1750000000));
   auto db = start();
-  EXPECT_EQ(count(*db,
-                  "SELECT COUNT(*) FROM protection_shields WHERE total = 1 AND max_hold = 3 AND "
-                  "updated_at = '2025-03-01T08:15:30+00:00'"),
+  EXPECT_EQ(sql_int(*db,
+                    "SELECT COUNT(*) FROM protection_shields WHERE total = 1 AND max_hold = 3 AND "
+                    "updated_at = '2025-03-01T08:15:30+00:00'"),
             1);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM categories"), 6);
-  EXPECT_EQ(count(*db,
-                  "SELECT COUNT(*) FROM rules WHERE rule_id = 'rule_steam' AND enabled = 1 AND "
-                  "productivity_score = -0.6 AND category_id = 'cat_media'"),
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM categories"), 6);
+  EXPECT_EQ(sql_int(*db,
+                    "SELECT COUNT(*) FROM rules WHERE rule_id = 'rule_steam' AND enabled = 1 AND "
+                    "productivity_score = -0.6 AND category_id = 'cat_media'"),
             1);
-  EXPECT_EQ(count(*db,
-                  "SELECT COUNT(*) FROM rules WHERE rule_id = 'rule_slack' AND enabled = 0 AND "
-                  "productivity_score = 0.2"),
+  EXPECT_EQ(sql_int(*db,
+                    "SELECT COUNT(*) FROM rules WHERE rule_id = 'rule_slack' AND enabled = 0 AND "
+                    "productivity_score = 0.2"),
             1);
 }
 
@@ -119,37 +103,37 @@ TEST_F(SchemaTest, EarlierLayoutIsUpgraded) {
   {
     auto db = Database::open(path_);
     ASSERT_TRUE(db.ok());
-    exec(**db,
-         "CREATE TABLE apps (app_id TEXT PRIMARY KEY, process_name TEXT NOT NULL, "
-         "display_name TEXT NOT NULL, icon_path TEXT);"
-         "CREATE TABLE activity_events (id TEXT PRIMARY KEY, ts_start TEXT NOT NULL, "
-         "ts_end TEXT NOT NULL, app_id TEXT NOT NULL REFERENCES apps(app_id), "
-         "window_title_hash TEXT, url_domain TEXT, input_active INTEGER NOT NULL DEFAULT 1, "
-         "idle INTEGER NOT NULL DEFAULT 0);"
-         "CREATE TABLE rules (rule_id TEXT PRIMARY KEY, match_type TEXT NOT NULL, "
-         "pattern TEXT NOT NULL, category_id TEXT, productivity_score REAL NOT NULL, "
-         "enabled INTEGER NOT NULL DEFAULT 1);"
-         "INSERT INTO apps VALUES ('a', 'A', 'A', NULL);"
-         "INSERT INTO activity_events (id, ts_start, ts_end, app_id) VALUES "
-         "('e1', '2025-03-01T08:00:00+00:00', '2025-03-01T08:01:00+00:00', 'a');"
-         "INSERT INTO rules VALUES ('mine', 'process', 'X', NULL, 0.1, 1);"
-         "CREATE INDEX idx_events_date_local ON activity_events(ts_start);");
+    sql_exec(**db,
+             "CREATE TABLE apps (app_id TEXT PRIMARY KEY, process_name TEXT NOT NULL, "
+             "display_name TEXT NOT NULL, icon_path TEXT);"
+             "CREATE TABLE activity_events (id TEXT PRIMARY KEY, ts_start TEXT NOT NULL, "
+             "ts_end TEXT NOT NULL, app_id TEXT NOT NULL REFERENCES apps(app_id), "
+             "window_title_hash TEXT, url_domain TEXT, input_active INTEGER NOT NULL DEFAULT 1, "
+             "idle INTEGER NOT NULL DEFAULT 0);"
+             "CREATE TABLE rules (rule_id TEXT PRIMARY KEY, match_type TEXT NOT NULL, "
+             "pattern TEXT NOT NULL, category_id TEXT, productivity_score REAL NOT NULL, "
+             "enabled INTEGER NOT NULL DEFAULT 1);"
+             "INSERT INTO apps VALUES ('a', 'A', 'A', NULL);"
+             "INSERT INTO activity_events (id, ts_start, ts_end, app_id) VALUES "
+             "('e1', '2025-03-01T08:00:00+00:00', '2025-03-01T08:01:00+00:00', 'a');"
+             "INSERT INTO rules VALUES ('mine', 'process', 'X', NULL, 0.1, 1);"
+             "CREATE INDEX idx_events_date_local ON activity_events(ts_start);");
   }
   auto db = start();
   EXPECT_EQ(columns(*db, "apps"),
             (std::vector<std::string>{"app_id", "process_name", "display_name", "icon_path",
                                       "bundle_id", "bundle_path", "exe_path", "desktop_id"}));
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM activity_events WHERE page_title IS NULL"), 1);
-  EXPECT_EQ(count(*db,
-                  "SELECT COUNT(*) FROM rules WHERE rule_id = 'mine' AND "
-                  "is_focus_whitelist = 0"),
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM activity_events WHERE page_title IS NULL"), 1);
+  EXPECT_EQ(sql_int(*db,
+                    "SELECT COUNT(*) FROM rules WHERE rule_id = 'mine' AND "
+                    "is_focus_whitelist = 0"),
             1);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_events_date_local'"),
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_events_date_local'"),
             0);
-  exec(*db,
-       "INSERT INTO activity_events (id, ts_start, ts_end, app_id, page_title) VALUES "
-       "('e2', '2025-03-01T08:01:00+00:00', '2025-03-01T08:02:00+00:00', 'a', 'title');");
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM activity_events"), 2);
+  sql_exec(*db,
+           "INSERT INTO activity_events (id, ts_start, ts_end, app_id, page_title) VALUES "
+           "('e2', '2025-03-01T08:01:00+00:00', '2025-03-01T08:02:00+00:00', 'a', 'title');");
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM activity_events"), 2);
 }
 
 TEST_F(SchemaTest, ForeignKeysHoldEvenWithInsertOrIgnore) {
@@ -169,13 +153,13 @@ TEST_F(SchemaTest, ForeignKeysHoldEvenWithInsertOrIgnore) {
 TEST_F(SchemaTest, PresetRuleWithMissingCategoryIsSkipped) {
   {
     auto db = start();
-    exec(*db,
-         "DELETE FROM rules WHERE category_id = 'cat_media';"
-         "DELETE FROM categories WHERE category_id = 'cat_media';");
+    sql_exec(*db,
+             "DELETE FROM rules WHERE category_id = 'cat_media';"
+             "DELETE FROM categories WHERE category_id = 'cat_media';");
   }
   auto db = start();
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM rules WHERE category_id = 'cat_media'"), 0);
-  EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM rules"), 151 - 22);
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE category_id = 'cat_media'"), 0);
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules"), 151 - 22);
 }
 
 TEST_F(SchemaTest, NotADatabaseFails) {

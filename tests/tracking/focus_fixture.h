@@ -17,37 +17,23 @@
 #include "core/task_runtime.h"
 #include "platform/fake/fake_platform.h"
 #include "storage/schema.h"
-#include "storage/statement.h"
+#include "support/sql.h"
 #include "support/test_time.h"
 #include "tracking/distraction_interception.h"
 
 namespace dw::testing {
 
-class FocusTest : public ::testing::Test {
+class FocusTest : public ::testing::Test, protected SqlHelpers {
  protected:
   FocusTest() : clock(at("2025-03-01T09:00:00Z")), platform(clock) {}
 
   void SetUp() override {
     db = Database::open(":memory:").value();
     ASSERT_TRUE(init_schema(*db, clock).ok());
-    Tracker tracker;
-    tracker.platform = &platform;
-    tracker.clock = &clock;
-    tracker.db = db;
-    state.reset(new AppState{
-        .db = db,
-        .tracker = std::make_shared<FairLock<Tracker>>(std::move(tracker)),
-        .tracking_loop_started = std::make_shared<std::atomic<bool>>(false),
-        .tray_user = std::make_shared<RwLocked<TrayUser>>(),
-        .tray_items = std::make_shared<RwLocked<std::optional<TrayItems>>>(),
-        .tray_labels = std::make_shared<RwLocked<TrayLabels>>(default_tray_labels()),
-        .clock = clock,
-        .platform = platform,
-        .tasks = tasks,
-        .app_data_dir = {},
-        .exit_tracker = nullptr,
-    });
+    state = make_app_state(db, clock, platform, tasks);
   }
+
+  Database& database() override { return *db; }
 
   Result<Json> call(std::string_view name, std::string_view args = "{}") {
     return dispatch(*state, name, args);
@@ -56,27 +42,6 @@ class FocusTest : public ::testing::Test {
   std::string reply(std::string_view name, std::string_view args = "{}") {
     auto r = call(name, args);
     return r.ok() ? r->dump() : "err: " + r.error();
-  }
-
-  template <class... Args>
-  void exec(const char* sql, const Args&... args) {
-    auto conn = db->lock();
-    auto r = execute(conn, sql, args...);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error();
-  }
-  template <class... Args>
-  int64_t count(const char* sql, const Args&... args) {
-    auto conn = db->lock();
-    auto r = query_one(conn, sql, read_i64, args...);
-    EXPECT_TRUE(r.ok()) << sql << ": " << r.error();
-    return r.value_or(-1);
-  }
-  template <class... Args>
-  std::string text(const char* sql, const Args&... args) {
-    auto conn = db->lock();
-    auto r = query_one(conn, sql, read_text, args...);
-    EXPECT_TRUE(r.ok()) << sql << ": " << r.error();
-    return r.value_or("<error>");
   }
 
   void add_rule(const char* id, const char* match_type, const char* pattern, bool allow) {
@@ -136,7 +101,7 @@ class FocusTest : public ::testing::Test {
   FakePlatform platform;
   TaskRuntime tasks;
   DatabasePtr db;
-  std::unique_ptr<AppState> state;
+  std::shared_ptr<AppState> state;
 };
 
 }  // namespace dw::testing

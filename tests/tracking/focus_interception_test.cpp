@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log_capture.h"
 #include "focus_fixture.h"
+#include "support/log_capture.h"
 
 namespace dw {
 namespace {
@@ -29,7 +29,7 @@ class InterceptionTest : public testing::FocusTest {
   }
 
   void set_mode(FocusStrictness mode) { tracker()->intercept_mode = mode; }
-  int64_t interruptions() { return count("SELECT COUNT(*) FROM focus_interruptions"); }
+  int64_t interruptions() { return scalar("SELECT COUNT(*) FROM focus_interruptions"); }
 };
 
 struct ModeCase {

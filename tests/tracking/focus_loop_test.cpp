@@ -53,7 +53,7 @@ TEST_F(FocusLoopTest, TheRunningLoopInterceptsABlockedApplicationUntilABreak) {
   start_tracking();
   EXPECT_THAT(calls(), ElementsAre("app.hide:Video Player", "window.unminimize", "window.show",
                                    "window.focus", "event:distraction_detected", "notification"));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM focus_interruptions WHERE app_id = 'video_player'"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM focus_interruptions WHERE app_id = 'video_player'"), 1);
 
   // Still in front on the next pass: hidden again, but recorded once a minute only.
   advance(2);
@@ -63,13 +63,13 @@ TEST_F(FocusLoopTest, TheRunningLoopInterceptsABlockedApplicationUntilABreak) {
   ASSERT_EQ(call_text("focus_grant_break", R"({"seconds":60})"), "null");
   advance(58);
   EXPECT_THAT(calls(), IsEmpty());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM focus_interruptions"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM focus_interruptions"), 1);
 
   // The break forgot the last interruption, so the first pass after it records at once.
   advance(2);
   EXPECT_THAT(calls(), ElementsAre("app.hide:Video Player", "window.unminimize", "window.show",
                                    "window.focus", "event:distraction_detected", "notification"));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM focus_interruptions"), 2);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM focus_interruptions"), 2);
 
   // Once the session ends, the same application is left alone.
   ASSERT_EQ(call_text("end_focus_session", R"({"status":"completed"})"), "null");

@@ -45,7 +45,7 @@ TEST_F(FocusRulesTest, AddedRulesAreListedAsBlockThenAllow) {
 
   EXPECT_EQ(reply("remove_focus_rule", R"({"ruleId":")" + block_id + "\"}"), "null");
   EXPECT_EQ(reply("remove_focus_rule", R"({"ruleId":"no-such-rule"})"), "null");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM rules"), 2);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM rules"), 2);
 }
 
 TEST_F(FocusRulesTest, DuplicatesByKindTypeAndPatternAsideFromCase) {
@@ -71,15 +71,15 @@ TEST_F(FocusRulesTest, DuplicatesByKindTypeAndPatternAsideFromCase) {
       {"news.com", "domain", false, false},
   };
   for (const Case& c : cases) {
-    const int64_t before = count("SELECT COUNT(*) FROM rules");
+    const int64_t before = scalar("SELECT COUNT(*) FROM rules");
     EXPECT_EQ(reply("add_focus_rule", add_args(c.pattern, c.match_type, c.allow)), "null");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM rules"), before + (c.added ? 1 : 0))
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rules"), before + (c.added ? 1 : 0))
         << c.pattern << " " << c.match_type << " " << c.allow;
   }
-  EXPECT_EQ(count("SELECT enabled FROM rules WHERE rule_id = 'off'"), 0);
+  EXPECT_EQ(scalar("SELECT enabled FROM rules WHERE rule_id = 'off'"), 0);
   // A classification rule goes too when its id is given.
   EXPECT_EQ(reply("remove_focus_rule", R"({"ruleId":"mild"})"), "null");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM rules WHERE rule_id = 'mild'"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM rules WHERE rule_id = 'mild'"), 0);
 }
 
 TEST_F(FocusRulesTest, FailuresAndArguments) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/headless_app.h"
-#include "app/temp_dir.h"
 #include "focus_fixture.h"
 #include "storage/schema.h"
+#include "support/temp_dir.h"
 
 namespace dw {
 namespace {
@@ -50,7 +50,7 @@ TEST_F(FocusSessionsTest, StartReplacesTheActiveSessionAndResetsTheTracker) {
   ASSERT_TRUE(second.ok()) << second.error();
   EXPECT_EQ(second->find("goalId")->as_string(), "goal-7");
   EXPECT_EQ(second->find("targetSec")->as_uint(), 0u);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM focus_sessions WHERE status = 'active'"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM focus_sessions WHERE status = 'active'"), 1);
   // The replaced session ends at the new one's start, character for character.
   EXPECT_EQ(text("SELECT status || ' ' || ended_at FROM focus_sessions WHERE id = ?1", first_id),
             "cancelled 2025-03-01T09:10:00+00:00");
@@ -88,11 +88,11 @@ TEST_F(FocusSessionsTest, StartArguments) {
     EXPECT_THAT(reply("start_focus_session", c.args), StartsWith(c.reply_start)) << c.args;
   }
   // The largest target is stored and read back whole; the refused ones changed nothing.
-  EXPECT_EQ(count("SELECT COUNT(*) FROM focus_sessions"), 2);
-  EXPECT_EQ(count("SELECT target_sec FROM focus_sessions WHERE goal_id IS NULL AND status = "
-                  "'cancelled'"),
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM focus_sessions"), 2);
+  EXPECT_EQ(scalar("SELECT target_sec FROM focus_sessions WHERE goal_id IS NULL AND status = "
+                   "'cancelled'"),
             9223372036854775807);
-  EXPECT_EQ(count("SELECT target_sec FROM focus_sessions WHERE status = 'active'"), 60);
+  EXPECT_EQ(scalar("SELECT target_sec FROM focus_sessions WHERE status = 'active'"), 60);
 }
 
 TEST_F(FocusSessionsTest, AFailedStartKeepsTheRunningSession) {
@@ -103,8 +103,8 @@ TEST_F(FocusSessionsTest, AFailedStartKeepsTheRunningSession) {
   tracker()->focus_streak_secs = 33;
   EXPECT_EQ(reply("start_focus_session", R"({"targetSec":60})"),
             "err: 开始专注会话失败: disk is full");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM focus_sessions WHERE status = 'active' AND "
-                  "target_sec = 1500"),
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM focus_sessions WHERE status = 'active' AND "
+                   "target_sec = 1500"),
             1);
   EXPECT_EQ(tracker()->focus_streak_secs, 33u);
 }

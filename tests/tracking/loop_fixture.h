@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "app/headless_app.h"
-#include "app/log_capture.h"
-#include "app/temp_dir.h"
 #include "storage/statement.h"
+#include "support/log_capture.h"
+#include "support/sql.h"
+#include "support/temp_dir.h"
 #include "support/test_time.h"
 
 namespace dw::testing {
 
-class LoopTest : public ::testing::Test {
+class LoopTest : public ::testing::Test, protected SqlHelpers {
  protected:
   // Day of the short times in event_lines().
   static constexpr const char* kDay = "2025-03-01";
@@ -50,6 +51,7 @@ class LoopTest : public ::testing::Test {
   }
 
   HeadlessApp& app() { return *app_; }
+  Database& database() override { return *app_->state().db; }
   FakePlatform& desktop() { return app_->platform(); }
 
   Result<Json> call(std::string_view name, std::string_view args = "{}") {
@@ -113,16 +115,6 @@ class LoopTest : public ::testing::Test {
                           });
     EXPECT_TRUE(rows.ok()) << rows.error();
     return rows.value_or(std::vector<std::string>{});
-  }
-
-  int64_t count(const char* sql) {
-    auto conn = app_->state().db->lock();
-    return query_one(conn, sql, read_i64).value_or(-1);
-  }
-  void exec(const char* sql) {
-    auto conn = app_->state().db->lock();
-    auto r = execute_batch(conn, sql);
-    ASSERT_TRUE(r.ok()) << r.error();
   }
 
   // Reads the tracker between passes.

@@ -19,10 +19,7 @@ class TrackingCommandsTest : public LoopTest {
  protected:
   fs::path data() { return dir_.path() / "data"; }
   std::string icon_path_of(const char* app_id) {
-    auto conn = app().state().db->lock();
-    auto r = query_one(conn, "SELECT COALESCE(icon_path, 'NULL') FROM apps WHERE app_id = ?1",
-                       read_text, app_id);
-    return r.value_or("no row");
+    return text("SELECT COALESCE(icon_path, 'NULL') FROM apps WHERE app_id = ?1", app_id);
   }
 };
 

@@ -26,13 +26,10 @@ TEST_F(TrackingLoopTest, FirstPassOpensAnEventAndStoresTheApplication) {
   EXPECT_EQ(event_lines(), Lines{"safari 09:00:00..09:00:04 active github.com Pull request · a/b"});
 
   const std::string icon = (dir_.path() / "data" / "app_icons" / "safari.png").string();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM apps WHERE app_id = 'safari' AND process_name = 'Safari' "
-                  "AND display_name = 'Safari' AND bundle_id = 'id.Safari'"),
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM apps WHERE app_id = 'safari' AND process_name = 'Safari' "
+                   "AND display_name = 'Safari' AND bundle_id = 'id.Safari'"),
             1);
-  auto conn = app().state().db->lock();
-  EXPECT_EQ(
-      query_one(conn, "SELECT icon_path FROM apps WHERE app_id = 'safari'", read_text).value_or(""),
-      icon);
+  EXPECT_EQ(text("SELECT icon_path FROM apps WHERE app_id = 'safari'"), icon);
   EXPECT_EQ(read_file(icon), std::string("\x89PNG"));
 }
 
@@ -58,7 +55,7 @@ TEST_F(TrackingLoopTest, ApplicationPageAndIdleChangesSwitchEvents) {
                                "terminal 09:00:08..09:00:12 idle - -",
                                "terminal 09:00:12..09:00:14 active - -",
                            }));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM activity_events WHERE input_active = idle"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM activity_events WHERE input_active = idle"), 0);
 }
 
 TEST_F(TrackingLoopTest, NothingInFrontWhileActiveKeepsTheEventGrowing) {

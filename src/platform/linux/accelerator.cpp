@@ -4,16 +4,11 @@
 #include <array>
 #include <utility>
 
+#include "core/ascii_lower.h"
+
 namespace dw::desktop {
 
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kModifiers = {{
     {"super", "<Super>"},
@@ -39,10 +34,10 @@ Result<std::string> gtk_accelerator_text(std::string_view accelerator) {
     if (part.empty()) return make_error("not a shortcut: " + std::string(accelerator));
     if (plus == std::string_view::npos) {
       // A single letter is a key symbol in lower case; named keys keep their name.
-      out += part.size() == 1 ? lower_ascii(part) : std::string(part);
+      out += part.size() == 1 ? ascii_lower(part) : std::string(part);
       return out;
     }
-    const std::string name = lower_ascii(part);
+    const std::string name = ascii_lower(part);
     auto it = std::find_if(kModifiers.begin(), kModifiers.end(),
                            [&](const auto& m) { return m.first == name; });
     if (it == kModifiers.end()) {

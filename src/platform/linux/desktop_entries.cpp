@@ -6,16 +6,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/ascii_lower.h"
+
 namespace dw::desktop {
 
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::string_view base_name(std::string_view path) {
   const size_t slash = path.rfind('/');
@@ -42,13 +37,13 @@ DesktopEntryIndex::DesktopEntryIndex(std::vector<DesktopEntry> entries)
     : entries_(std::move(entries)) {
   for (size_t i = 0; i < entries_.size(); ++i) {
     const DesktopEntry& e = entries_[i];
-    index_key(by_wm_class_, lower_ascii(e.startup_wm_class), i);
+    index_key(by_wm_class_, ascii_lower(e.startup_wm_class), i);
     std::string_view id = e.id;
     if (id.ends_with(".desktop")) id.remove_suffix(8);
-    index_key(by_id_, lower_ascii(id), i);
+    index_key(by_id_, ascii_lower(id), i);
     // Reverse-domain ids ("org.gnome.Terminal") also answer to their last part.
     if (const size_t dot = id.rfind('.'); dot != std::string_view::npos) {
-      index_key(by_id_, lower_ascii(id.substr(dot + 1)), i);
+      index_key(by_id_, ascii_lower(id.substr(dot + 1)), i);
     }
     const std::string_view program = base_name(e.executable);
     if (!is_launcher(program)) index_key(by_program_, std::string(program), i);
@@ -64,8 +59,8 @@ const DesktopEntry* DesktopEntryIndex::match(std::string_view wm_instance,
     auto it = map.find(key);
     return it == map.end() ? nullptr : &entries_[it->second];
   };
-  const std::string cls = lower_ascii(wm_class);
-  const std::string instance = lower_ascii(wm_instance);
+  const std::string cls = ascii_lower(wm_class);
+  const std::string instance = ascii_lower(wm_instance);
   for (const auto* map : {&by_wm_class_, &by_id_}) {
     if (const DesktopEntry* e = find(*map, cls)) return e;
     if (const DesktopEntry* e = find(*map, instance)) return e;

@@ -3,20 +3,15 @@
 #include <gio/gdesktopappinfo.h>
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <string>
+
+#include "core/ascii_lower.h"
 
 namespace dw::desktop {
 
 namespace {
 
 constexpr int kIconSize = 128;
-
-std::string lower_ascii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 GIcon* icon_of(const IconSource& source) {
   if (source.desktop_id) {
@@ -28,7 +23,7 @@ GIcon* icon_of(const IconSource& source) {
     }
   }
   std::vector<std::string> names;
-  if (!source.name.empty()) names.push_back(lower_ascii(source.name));
+  if (!source.name.empty()) names.push_back(ascii_lower(source.name));
   if (source.exe_path) {
     const std::string& exe = *source.exe_path;
     names.push_back(exe.substr(exe.rfind('/') + 1));

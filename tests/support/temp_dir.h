@@ -14,7 +14,7 @@ namespace dw::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dw-app-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "dw-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() {

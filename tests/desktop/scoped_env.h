@@ -1,30 +1,12 @@
 #pragma once
-// A fresh directory per test, removed afterwards; and a scoped environment variable.
+// An environment variable set (or unset) for a scope, put back afterwards.
 
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace dw::testing {
-
-class DesktopTempDir {
- public:
-  DesktopTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dw-desk-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~DesktopTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 class ScopedEnv {
  public:
