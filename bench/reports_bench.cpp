@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "commands/report_commands.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "reports/app_categories.h"
-#include "reports/commands.h"
 #include "storage/app_records.h"
 #include "storage/database.h"
 #include "storage/schema.h"

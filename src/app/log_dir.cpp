@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/json.h"
+#include "core/private_dir.h"
 
 namespace dw {
 
@@ -35,14 +36,6 @@ void make_parents_and_dir(const char* dir) {
 }
 
 }  // namespace
-
-bool prepare_private_dir(const char* dir) {
-  ::mkdir(dir, 0700);
-  struct stat st {};
-  if (::lstat(dir, &st) != 0) return false;
-  // In a world-writable /tmp anyone could have made it first, or put a link there.
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0022) == 0;
-}
 
 bool prepare_log_dir(const char* dir) {
   if (std::string_view(dir) == kFallbackLogDir) return prepare_private_dir(dir);

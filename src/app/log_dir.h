@@ -18,8 +18,4 @@ std::filesystem::path log_dir_from_home(const char* home);
 // Safe in a signal handler.
 bool prepare_log_dir(const char* dir);
 
-// The fallback's rule on any path: created 0700 when missing; true only for a directory (not a
-// link to one) owned by this user and writable by nobody else.
-bool prepare_private_dir(const char* dir);
-
 }  // namespace dw

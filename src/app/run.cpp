@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "app/dispatch.h"
 #include "app/exit_tracker.h"
 #include "app/log_dir.h"
-#include "core/log_targets.h"
 #include "app/logger.h"
 #include "app/panic_handler.h"
 #include "app/process_entry.h"
 #include "app/run_events.h"
 #include "app/setup.h"
 #include "app/signal_safe.h"
+#include "commands/dispatch.h"
 #include "config/context_thread.h"
 #include "core/log.h"
+#include "core/log_targets.h"
 #include "core/panic.h"
 #include "core/task_runtime.h"
 

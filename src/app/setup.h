@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/app_state.h"
 #include "app/startup_services.h"
+#include "commands/app_state.h"
 #include "core/clock.h"
 #include "core/result.h"
 #include "core/task_runtime.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "app/app_state.h"
-#include "app/tray_state.h"
+#include "commands/app_state.h"
+#include "commands/tray_state.h"
 #include "core/result.h"
 #include "platform/platform.h"
 #include "storage/database.h"

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/main_window.h"
+
 namespace dw {
 
 inline constexpr std::string_view kProductName = "Dayweaver";
 inline constexpr std::string_view kAppVersion = "0.1.70";
 // The data directory is $XDG_DATA_HOME/<identifier>.
 inline constexpr std::string_view kAppIdentifier = "com.dayweaver.desktop";
-// The tray, the shortcut and the run-event handler find the window by this label.
-inline constexpr std::string_view kMainWindowLabel = "main";
 
 struct WindowSize {
   int width = 0;

@@ -11,7 +11,7 @@
 #include "gamification/protection_shields.h"
 #include "gamification/streaks.h"
 #include "gamification/write_scope.h"
-#include "reports/day_activity.h"
+#include "storage/day_activity.h"
 
 namespace dw {
 

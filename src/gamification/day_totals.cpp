@@ -1,6 +1,6 @@
 #include "gamification/day_totals.h"
 
-#include "reports/day_activity.h"
+#include "storage/day_activity.h"
 #include "storage/report_records.h"
 
 namespace dw {

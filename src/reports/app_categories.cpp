@@ -4,7 +4,7 @@
 #include <string>
 
 #include "reports/app_usage_totals.h"
-#include "reports/category_choice.h"
+#include "storage/category_choice.h"
 #include "storage/statement.h"
 
 namespace dw {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "reports/category_choice.h"
+#include "storage/category_choice.h"
 #include "storage/statement.h"
 
 namespace dw {

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "reports/app_usage.h"
-#include "reports/category_breakdown.h"
-#include "reports/event_window.h"
 #include "reports/hourly_breakdown.h"
 #include "reports/top_apps.h"
+#include "storage/app_usage.h"
+#include "storage/category_breakdown.h"
+#include "storage/event_window.h"
 #include "storage/record_json.h"
 
 namespace dw {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/result.h"
-#include "reports/app_usage.h"
-#include "reports/event_window.h"
+#include "storage/app_usage.h"
 #include "storage/database.h"
+#include "storage/event_window.h"
 #include "storage/report_records.h"
 
 namespace dw {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "config/app_config.h"
 #include "core/log.h"
 #include "core/log_targets.h"
+#include "core/unicode_lower.h"
 #include "core/uuid.h"
 #include "platform/main_thread_request.h"
-#include "core/unicode_lower.h"
+#include "platform/main_window.h"
 #include "storage/focus_records.h"
 #include "storage/statement.h"
 #include "tracking/bounded_probe.h"

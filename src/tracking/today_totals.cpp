@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "reports/day_activity.h"
+#include "storage/day_activity.h"
 
 namespace dw {
 

@@ -9,11 +9,11 @@
 #include <set>
 #include <thread>
 
-#include "app/command_names.h"
-#include "app/command_registry.h"
-#include "app/dispatch.h"
-#include "app/headless_app.h"
-#include "app/log_frontend.h"
+#include "commands/command_names.h"
+#include "commands/command_table.h"
+#include "commands/dispatch.h"
+#include "commands/log_frontend.h"
+#include "platform/fake/headless_app.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-#include "app/headless_app.h"
+#include "platform/fake/headless_app.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

@@ -10,6 +10,7 @@
 #include "app/logger.h"
 #include "app/process_entry.h"
 #include "core/log.h"
+#include "core/private_dir.h"
 #include "support/temp_dir.h"
 
 namespace dw {

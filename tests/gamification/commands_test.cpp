@@ -1,15 +1,14 @@
 // The commands as the page reaches them: names, argument errors and reply texts.
 
-#include "gamification/commands.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/dispatch.h"
+#include "commands/app_state.h"
+#include "commands/dispatch.h"
+#include "commands/gamification_commands.h"
 #include "core/task_runtime.h"
 #include "gamification_fixture.h"
 #include "platform/fake/fake_platform.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "reports/commands.h"
+#include "commands/report_commands.h"
 #include "reports_fixture.h"
 
 namespace dw::testing {

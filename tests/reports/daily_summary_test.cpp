@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/commands.h"
+#include "commands/report_commands.h"
 #include "reports/hourly_breakdown.h"
 #include "reports_fixture.h"
 

@@ -1,10 +1,10 @@
-#include "reports/date_argument.h"
+#include "core/date_argument.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "reports/commands.h"
+#include "commands/report_commands.h"
 #include "reports_fixture.h"
 
 namespace dw::testing {

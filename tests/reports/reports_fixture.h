@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/command.h"
+#include "commands/command.h"
 #include "core/json.h"
 #include "storage/database.h"
 #include "storage/schema.h"

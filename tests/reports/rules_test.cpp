@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/commands.h"
+#include "commands/report_commands.h"
 #include "reports_fixture.h"
 
 namespace dw::testing {

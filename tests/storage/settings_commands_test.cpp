@@ -1,10 +1,11 @@
+#include "commands/settings_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "records_fixture.h"
-#include "storage/commands.h"
 #include "storage/kv_settings.h"
 #include "storage/settings.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "app/app_state.h"
-#include "app/dispatch.h"
+#include "commands/app_state.h"
+#include "commands/dispatch.h"
 #include "core/manual_clock.h"
 #include "core/task_runtime.h"
 #include "platform/fake/fake_platform.h"

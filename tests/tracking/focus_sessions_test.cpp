@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_app.h"
 #include "focus_fixture.h"
+#include "platform/fake/headless_app.h"
 #include "storage/schema.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_app.h"
+#include "platform/fake/headless_app.h"
 #include "storage/statement.h"
 #include "support/log_capture.h"
 #include "support/sql.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "app/headless_app.h"
 #include "app/logger.h"
 #include "app/process_entry.h"
 #include "core/log.h"
+#include "platform/fake/headless_app.h"
 #include "request_line.h"
 
 namespace {

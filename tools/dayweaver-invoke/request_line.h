@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/headless_app.h"
+#include "platform/fake/headless_app.h"
 
 namespace dw::invoke {
 

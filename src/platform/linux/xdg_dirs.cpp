@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log_dir.h"
 #include "config/app_config.h"
+#include "core/private_dir.h"
 
 namespace dw::desktop {
 

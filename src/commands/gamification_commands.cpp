@@ -1,0 +1,126 @@
+#include "commands/gamification_commands.h"
+
+#include "commands/app_state.h"
+#include "gamification/check_in_stats.h"
+#include "gamification/check_in_store.h"
+#include "gamification/daily_check_in.h"
+#include "gamification/level_table.h"
+#include "gamification/month_calendar.h"
+#include "gamification/points.h"
+#include "gamification/protection_shields.h"
+#include "gamification/streaks.h"
+#include "storage/record_json.h"
+
+namespace dw {
+
+namespace {
+
+// The command's failure text: what failed, then the cause.
+template <class T, class Write>
+Result<Json> reply(Result<T> result, std::string_view failure, Write write) {
+  if (!result.ok()) return command_failed(failure, result.error());
+  return write(*result);
+}
+
+Result<Json> add_points(AppState& app, const CommandArgs& args) {
+  DW_TRY(PointSource source, args.get<PointSource>("source"));
+  DW_TRY(int64_t points, args.get<int64_t>("points"));
+  DW_TRY(std::string description, args.get<std::string>("description"));
+  return reply(record_points(*app.db, app.clock, source, points, description), "添加积分失败",
+               [](const UserLevel& level) { return write_user_level_json(level); });
+}
+
+Result<Json> get_user_level(AppState& app, const CommandArgs&) {
+  return reply(load_user_level(*app.db, app.clock), "获取用户等级失败",
+               [](const UserLevel& level) { return write_user_level_json(level); });
+}
+
+Result<Json> get_recent_point_logs(AppState& app, const CommandArgs& args) {
+  DW_TRY(uint64_t limit, args.get<uint64_t>("limit"));
+  return reply(recent_point_logs(*app.db, app.clock, limit), "获取积分记录失败",
+               [](const std::vector<PointLog>& logs) { return json_array_of(logs); });
+}
+
+Result<Json> check_streak_break_command(AppState& app, const CommandArgs&) {
+  return reply(check_streak_break(*app.db, app.clock), "检查断签失败",
+               [](StreakState state) { return Json(streak_state_text(state)); });
+}
+
+Result<Json> process_daily_check_in_command(AppState& app, const CommandArgs&) {
+  DW_TRY(CheckInResult result, process_daily_check_in(*app.db, app.clock));
+  return to_json(result);
+}
+
+Result<Json> get_check_in_stats(AppState& app, const CommandArgs&) {
+  return reply(compute_check_in_stats(*app.db, app.clock), "获取打卡统计失败",
+               [](const CheckInStats& stats) { return write_check_in_stats_json(stats); });
+}
+
+Result<Json> get_check_in(AppState& app, const CommandArgs& args) {
+  DW_TRY(std::string date, args.get<std::string>("date"));
+  return reply(load_check_in(*app.db, app.clock, date), "获取打卡记录失败",
+               [](const std::optional<CheckIn>& found) {
+                 return found ? write_check_in_json(*found) : Json();
+               });
+}
+
+Result<Json> save_check_in(AppState& app, const CommandArgs& args) {
+  DW_TRY(CheckIn check_in, args.get<CheckIn>("checkIn"));
+  return null_or_failed(save_check_in_row(*app.db, check_in), "保存打卡记录失败");
+}
+
+Result<Json> save_streak(AppState& app, const CommandArgs& args) {
+  DW_TRY(Streak streak, args.get<Streak>("streak"));
+  return null_or_failed(save_streak_row(*app.db, streak), "保存连续打卡失败");
+}
+
+Result<Json> get_current_streak(AppState& app, const CommandArgs&) {
+  return reply(load_current_streak(*app.db), "获取连续打卡失败",
+               [](const std::optional<Streak>& found) {
+                 return found ? write_streak_json(*found) : Json();
+               });
+}
+
+Result<Json> get_protection_shields(AppState& app, const CommandArgs&) {
+  return to_json(load_protection_shields(*app.db));
+}
+
+Result<Json> get_shield_usage(AppState& app, const CommandArgs& args) {
+  DW_TRY(int32_t year, args.get<int32_t>("year"));
+  DW_TRY(uint32_t month, args.get<uint32_t>("month"));
+  return reply(month_shield_usage(*app.db, year, month), "获取保护卡使用记录失败",
+               [](const std::vector<std::string>& days) {
+                 Json out = Json::array();
+                 for (const std::string& day : days) out.push_back(Json(day));
+                 return out;
+               });
+}
+
+Result<Json> get_month_check_ins(AppState& app, const CommandArgs& args) {
+  DW_TRY(int32_t year, args.get<int32_t>("year"));
+  DW_TRY(uint32_t month, args.get<uint32_t>("month"));
+  return reply(month_check_ins(*app.db, app.clock, year, month), "获取月度打卡记录失败",
+               [](const std::vector<CheckIn>& items) { return write_check_ins_json(items); });
+}
+
+}  // namespace
+
+void register_gamification_commands(CommandTable& table) {
+  table.add("get_level_infos",
+            [](AppState&, const CommandArgs&) -> Result<Json> { return level_infos_json(); });
+  table.add("add_points", add_points);
+  table.add("get_user_level", get_user_level);
+  table.add("get_recent_point_logs", get_recent_point_logs);
+  table.add("check_streak_break", check_streak_break_command);
+  table.add("process_daily_check_in", process_daily_check_in_command);
+  table.add("get_check_in_stats", get_check_in_stats);
+  table.add("get_check_in", get_check_in);
+  table.add("save_check_in", save_check_in);
+  table.add("save_streak", save_streak);
+  table.add("get_current_streak", get_current_streak);
+  table.add("get_protection_shields", get_protection_shields);
+  table.add("get_shield_usage", get_shield_usage);
+  table.add("get_month_check_ins", get_month_check_ins);
+}
+
+}  // namespace dw

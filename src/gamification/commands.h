@@ -1,9 +1,0 @@
-#pragma once
-#include "app/command.h"
-
-namespace dw {
-
-// Check-ins, streaks and shields, points and levels.
-void register_gamification_commands(CommandTable& table);
-
-}  // namespace dw

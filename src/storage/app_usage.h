@@ -1,0 +1,40 @@
+#pragma once
+// Seconds per application within a window of local days: what the totals, the application
+// ranking and the category breakdown of a report are all made from.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "storage/database.h"
+#include "storage/event_window.h"
+
+namespace dw {
+
+struct AppUsage {
+  std::string app_id;
+  // False for events whose application has no row: they count in totals only.
+  bool known = false;
+  std::string process_name;
+  std::string display_name;
+  std::optional<std::string> icon_path;
+  int64_t active_events = 0;
+  int64_t active_sec = 0;  // events with idle = 0
+  int64_t idle_sec = 0;    // events with idle = 1
+};
+
+// One entry per application with events starting in the window. The caller holds the
+// connection.
+Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const EventWindow& window);
+
+struct UsageTotals {
+  int64_t active_sec = 0;
+  int64_t idle_sec = 0;
+};
+
+// The seconds of every entry, known applications or not, saturating at the 64-bit limits.
+UsageTotals total_usage(const std::vector<AppUsage>& usage);
+
+}  // namespace dw
