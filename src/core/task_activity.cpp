@@ -13,7 +13,25 @@ void TaskActivity::enter() {
 
 void TaskActivity::leave() {
   std::lock_guard lock(mutex_);
-  if (--runnable_ <= 0) idle_.notify_all();
+  --runnable_;
+  ++events_;
+  idle_.notify_all();
+}
+
+void TaskActivity::notify() {
+  std::lock_guard lock(mutex_);
+  ++events_;
+  idle_.notify_all();
+}
+
+uint64_t TaskActivity::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+void TaskActivity::wait_event(uint64_t seen, std::chrono::steady_clock::time_point until) {
+  std::unique_lock lock(mutex_);
+  idle_.wait_until(lock, until, [&] { return events_ != seen; });
 }
 
 int TaskActivity::runnable() const {
@@ -34,6 +52,8 @@ bool TaskActivity::wait_idle(std::chrono::milliseconds limit) {
     pump = pump_;
   }
   for (;;) {
+    // Read before pumping: an event after this point ends the wait below.
+    const uint64_t seen = events();
     if (pump && pump()) continue;
     std::unique_lock lock(mutex_);
     if (runnable_ <= 0) {
@@ -43,8 +63,8 @@ bool TaskActivity::wait_idle(std::chrono::milliseconds limit) {
       return true;
     }
     if (std::chrono::steady_clock::now() >= give_up) return false;
-    // Short: a task that posts and keeps running does not wake us.
-    idle_.wait_for(lock, std::chrono::milliseconds(2));
+    // Posts notify, so a task that posts and keeps running wakes us too.
+    idle_.wait_until(lock, give_up, [&] { return events_ != seen || runnable_ <= 0; });
   }
 }
 

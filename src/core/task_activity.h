@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -20,6 +21,13 @@ class TaskActivity {
 
   // Runs main-thread work while waiting; returns whether it ran anything.
   void set_pump(std::function<bool()> pump);
+
+  // Something a waiter may want to look at happened (work posted to the main thread, a reply):
+  // wakes every waiter. A task leaving counts as such an event too.
+  void notify();
+  // The count of events so far; wait_event sleeps until it differs from `seen` or `until`.
+  uint64_t events() const;
+  void wait_event(uint64_t seen, std::chrono::steady_clock::time_point until);
 
   // Waits until no task can run, pumping meanwhile. False when `limit` of real time passed first
   // (a task is blocked on something neither time nor the main thread resolves).
@@ -44,6 +52,7 @@ class TaskActivity {
   mutable std::mutex mutex_;
   std::condition_variable idle_;
   int runnable_ = 0;
+  uint64_t events_ = 0;
   std::function<bool()> pump_;
 };
 

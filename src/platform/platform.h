@@ -203,6 +203,9 @@ class IdleTime {
   virtual ~IdleTime() = default;
   // Whole seconds since the last keyboard or mouse input; 0 when unknown.
   virtual uint64_t idle_seconds() = 0;
+  // False for a source that can hang (a display server that stopped answering): the caller then
+  // bounds the read on a thread of its own. True spares that thread on every pass.
+  virtual bool idle_read_never_blocks() const { return false; }
 };
 
 class Accessibility {

@@ -25,6 +25,10 @@ Result<std::shared_ptr<Database>> Database::open(const std::string& path) {
     sqlite3_close(db);
     return Error{"foreign key enforcement could not be enabled"};
   }
+  // In WAL mode (set on the file by init_schema) a commit with NORMAL sync costs no fsync: the
+  // tracker commits every pass, and a crash of the program still loses nothing committed.
+  // A file that cannot answer it (no database) is reported by the first real statement instead.
+  (void)sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   return std::shared_ptr<Database>(new Database(path, db));
 }
 

@@ -243,6 +243,8 @@ bool category_exists(Database::Conn& conn, std::string_view category_id) {
 
 Result<void> init_schema(Database& db, const Clock& clock) {
   auto conn = db.lock();
+  // Kept by the file: every later connection to it runs in WAL mode too (":memory:" stays as is).
+  DW_CHECK(execute_batch(conn, "PRAGMA journal_mode=WAL"));
   DW_CHECK(execute_batch(conn, kSchema));
   for (std::string_view migration : kMigrations) {
     auto r = execute(conn, migration);

@@ -121,7 +121,7 @@ Result<int64_t> execute(Database::Conn& conn, std::string_view sql, const Args&.
 // Runs a batch of statements without parameters, stopping at the first error.
 Result<void> execute_batch(Database::Conn& conn, const char* sql);
 
-// List read, "skip" policy: unreadable rows are left out; a stepping failure ends the list.
+// List read, "skip" policy: unreadable rows are left out; a stepping failure fails the read.
 template <class Reader, class... Args>
 auto query_skip(Database::Conn& conn, std::string_view sql, Reader read, const Args&... args)
     -> Result<std::vector<typename std::invoke_result_t<Reader, const Row&>::value_type>> {
@@ -130,8 +130,9 @@ auto query_skip(Database::Conn& conn, std::string_view sql, Reader read, const A
   DW_CHECK(st.bind(args...));
   std::vector<T> out;
   for (;;) {
-    auto more = st.step();
-    if (!more.ok() || !*more) break;
+    // A step error (busy, I/O, corruption) fails the read: a partial list would pass for whole.
+    DW_TRY(bool more, st.step());
+    if (!more) break;
     auto item = read(st.row());
     if (item.ok()) out.push_back(std::move(item).value());
   }

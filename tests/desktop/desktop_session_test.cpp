@@ -467,18 +467,20 @@ TEST_F(GtkParts, ThePageReachesCommandsOnlyThroughTheBridgeAndGetsEvents) {
     const char* t = webkit_web_view_get_title(web);
     return std::string(t != nullptr ? t : "");
   };
+  // Each answer names its call: the script runs some time after it is handed over, so the title
+  // read before then still shows the previous answer.
+  int calls = 0;
   auto settle = [&](const std::string& call) {
-    const std::string script = "document.title = 'pending'; window.__DW__.invoke(" + call +
-                               ").then(function (r) { document.title = 'ok:' + JSON.stringify(r); "
-                               "}, function (e) { document.title = 'err:' + e; });";
+    const std::string tag = std::to_string(++calls) + "|";
+    const std::string script =
+        "window.__DW__.invoke(" + call + ").then(function (r) { document.title = '" + tag +
+        "ok:' + JSON.stringify(r); }, function (e) { document.title = '" + tag + "err:' + e; });";
     webkit_web_view_evaluate_javascript(web, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                         nullptr);
     const auto until = std::chrono::steady_clock::now() + 10s;
-    do {
-      iterate(20ms);
-    } while ((title() == "pending" || title() == "Dayweaver") &&
-             std::chrono::steady_clock::now() < until);
-    return title();
+    while (!title().starts_with(tag) && std::chrono::steady_clock::now() < until) iterate(20ms);
+    const std::string answer = title();
+    return answer.starts_with(tag) ? answer.substr(tag.size()) : "no answer: " + answer;
   };
   // The page's own first command is the sign that it loaded with its bridge.
   const auto until = std::chrono::steady_clock::now() + 20s;

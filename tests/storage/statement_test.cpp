@@ -1,7 +1,8 @@
+#include "storage/statement.h"
+
 #include <gtest/gtest.h>
 
 #include "storage/database.h"
-#include "storage/statement.h"
 
 namespace dw {
 namespace {
@@ -70,6 +71,16 @@ TEST_F(StatementTest, ListPolicies) {
   EXPECT_EQ(*skip, std::vector<std::string>{"ok"});
   auto all = query_all(conn, "SELECT name FROM t ORDER BY rowid", read_text);
   EXPECT_EQ(all.error(), "Invalid column type Null at index: 0, name: name");
+}
+
+TEST_F(StatementTest, AStepErrorFailsTheListInsteadOfEndingIt) {
+  auto conn = db_->lock();
+  // The second row's value fails while stepping, after the first row was read.
+  const char* sql =
+      "SELECT CASE WHEN rowid = 1 THEN 'first' ELSE abs(-9223372036854775807 - 1) END FROM t "
+      "ORDER BY rowid";
+  EXPECT_EQ(query_skip(conn, sql, read_text).error(), "integer overflow");
+  EXPECT_EQ(query_all(conn, sql, read_text).error(), "integer overflow");
 }
 
 TEST_F(StatementTest, IntListAndTransactions) {

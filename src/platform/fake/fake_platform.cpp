@@ -26,7 +26,15 @@ Result<void> FakePlatform::post(std::function<void()> work) {
   }
   queue_.push_back(Posted{clock_.monotonic() + delay_, std::move(work)});
   posted_cv_.notify_all();
+  const std::function<void()> hook = post_hook_;
+  lock.unlock();
+  if (hook) hook();
   return ok();
+}
+
+void FakePlatform::set_post_hook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  post_hook_ = std::move(hook);
 }
 
 bool FakePlatform::run_main_thread_once() {

@@ -77,6 +77,7 @@ class FakePlatform final : public Platform,
   Result<void> hide_app(std::string_view name, int32_t pid) override;
   std::optional<BrowserPage> browser_page(int32_t pid, std::string_view app_name) override;
   uint64_t idle_seconds() override;
+  bool idle_read_never_blocks() const override { return true; }
   bool accessibility_trusted() override;
   bool request_accessibility_trust() override;
 
@@ -120,6 +121,8 @@ class FakePlatform final : public Platform,
   size_t run_main_thread();
   // The loop has ended: queued work is dropped and posting fails.
   void close_main_thread();
+  // Called after each post, outside the lock: a driver serving the main thread wakes on it.
+  void set_post_hook(std::function<void()> hook);
 
   // ---- What was asked of the desktop.
   // The calls since the last take, oldest first: {"call":"window.show","label":"main"}, ...
@@ -162,6 +165,7 @@ class FakePlatform final : public Platform,
   Clock& clock_;
   mutable std::mutex mutex_;
   std::condition_variable posted_cv_;
+  std::function<void()> post_hook_;
   std::deque<Posted> queue_;
   MainThreadMode mode_ = MainThreadMode::kRun;
   std::chrono::nanoseconds delay_{0};

@@ -1,6 +1,5 @@
 #include "platform/fake/headless_app.h"
 
-#include <condition_variable>
 #include <mutex>
 
 #include "app/setup.h"
@@ -18,6 +17,8 @@ Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(Options options) {
   app->platform_->set_app_data_dir(options.data_dir);
   FakePlatform* platform = app->platform_.get();
   app->activity_->set_pump([platform] { return platform->run_main_thread_once(); });
+  TaskActivity* activity = app->activity_.get();
+  platform->set_post_hook([activity] { activity->notify(); });
   app->tasks_ = std::make_unique<TaskRuntime>(app->activity_.get());
   DW_TRY(app->state_, setup_app(SetupInputs{
                           .platform = *app->platform_,
@@ -51,17 +52,21 @@ HeadlessApp::~HeadlessApp() {
 Result<Json> HeadlessApp::call(std::string_view name, std::string_view args_json) {
   struct Slot {
     std::mutex mutex;
-    std::condition_variable ready;
     std::optional<Result<Json>> reply;
   };
   auto slot = std::make_shared<Slot>();
-  dispatch_async(*state_,
-                 CommandCall{std::string(name), std::string(args_json), [slot](Result<Json> reply) {
-                               std::lock_guard lock(slot->mutex);
-                               slot->reply = std::move(reply);
-                               slot->ready.notify_all();
-                             }});
+  TaskActivity* activity = activity_.get();
+  dispatch_async(*state_, CommandCall{std::string(name), std::string(args_json),
+                                      [slot, activity](Result<Json> reply) {
+                                        {
+                                          std::lock_guard lock(slot->mutex);
+                                          slot->reply = std::move(reply);
+                                        }
+                                        activity->notify();
+                                      }});
   for (;;) {
+    // Read before looking: any reply, post or task ending after this ends the wait below.
+    const uint64_t seen = activity_->events();
     {
       std::unique_lock lock(slot->mutex);
       if (slot->reply) return std::move(*slot->reply);
@@ -80,8 +85,10 @@ Result<Json> HeadlessApp::call(std::string_view name, std::string_view args_json
         continue;
       }
     }
-    std::unique_lock lock(slot->mutex);
-    slot->ready.wait_for(lock, std::chrono::milliseconds(1));
+    // On the real clock sleepers fall due as time passes, which no event announces.
+    const std::chrono::milliseconds slice =
+        pinned_ ? std::chrono::milliseconds(60'000) : std::chrono::milliseconds(1);
+    activity_->wait_event(seen, std::chrono::steady_clock::now() + slice);
   }
 }
 
