@@ -1,4 +1,4 @@
-// Report, category and rule commands over two years of synthetic history.
+// Report, category, rule and export commands over two years of synthetic history.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include "commands/report_commands.h"
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/manual_clock.h"
 #include "reports/app_categories.h"
 #include "storage/app_records.h"
 #include "storage/database.h"
@@ -214,6 +215,68 @@ void BM_Reports_CheckDistraction(benchmark::State& state) {
               check_distraction_command);
 }
 
+// The day, range and export reports. Ranges end on the history's last full days.
+struct ReportCall {
+  const char* name;
+  const char* args;
+  Result<Json> (*body)(Database&, const CommandArgs&);
+};
+
+ManualClock& history_clock() {
+  static ManualClock clock(kEnd);
+  return clock;
+}
+
+template <Result<Json> (*Body)(Database&, const Clock&, const CommandArgs&)>
+Result<Json> with_history_clock(Database& db, const CommandArgs& args) {
+  return Body(db, history_clock(), args);
+}
+
+const ReportCall kReportCalls[] = {
+    {"get_timeline", R"({"date":"2025-02-27"})", with_history_clock<get_timeline_command>},
+    {"get_domain_stats", R"({"date":"2025-02-27"})", get_domain_stats_command},
+    {"get_domain_stats_range", R"({"startDate":"2025-01-29","endDate":"2025-02-27"})",
+     get_domain_stats_range_command},
+    {"get_page_stats", R"({"date":"2025-02-27"})", get_page_stats_command},
+    {"get_page_stats_range", R"({"startDate":"2025-01-29","endDate":"2025-02-27"})",
+     get_page_stats_range_command},
+    {"get_weekly_report", R"({"weekStart":"2025-02-17"})", get_weekly_report_command},
+    {"get_monthly_report", R"({"year":2025,"month":1})", get_monthly_report_command},
+    {"get_custom_range_report", R"({"startDate":"2024-11-30","endDate":"2025-02-27"})",
+     get_custom_range_report_command},
+    {"get_heatmap_data", R"({"startDate":"2025-01-29","endDate":"2025-02-27"})",
+     get_heatmap_data_command},
+    {"export_data", R"({"format":"csv","startDate":"2025-01-29","endDate":"2025-02-27"})",
+     with_history_clock<export_data_command>},
+    {"export_data", R"({"format":"json","startDate":"2025-01-29","endDate":"2025-02-27"})",
+     with_history_clock<export_data_command>},
+    {"get_app_weekly_trend", R"({"appId":"app.7"})",
+     with_history_clock<get_app_weekly_trend_command>},
+};
+
+void BM_Reports_Range(benchmark::State& state) {
+  const ReportCall& call = kReportCalls[state.range(0)];
+  state.SetLabel(std::string(call.name) + " " + call.args);
+  run_command(state, call.name, call.args, call.body);
+}
+// The first call on a connection that has answered nothing yet.
+void BM_Reports_RangeFirstCall(benchmark::State& state) {
+  const ReportCall& call = kReportCalls[state.range(0)];
+  state.SetLabel(std::string(call.name) + " " + call.args);
+  const Json args = args_of(call.args);
+  for (auto _ : state) {
+    state.PauseTiming();
+    DatabasePtr db = history_copy();
+    state.ResumeTiming();
+    auto reply = call.body(*db, CommandArgs(call.name, args));
+    if (!reply.ok()) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+
 #define DW_REPORTS_BENCH(fn) \
   BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 
@@ -242,6 +305,15 @@ BENCHMARK(BM_Events_Insert)
 BENCHMARK(BM_Events_DeleteAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 DW_REPORTS_BENCH(BM_Reports_RuleAddUpdateDelete);
 DW_REPORTS_BENCH(BM_Reports_CheckDistraction);
+BENCHMARK(BM_Reports_Range)
+    ->DenseRange(0, std::size(kReportCalls) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reports_RangeFirstCall)
+    ->DenseRange(0, std::size(kReportCalls) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace dw

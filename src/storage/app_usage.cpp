@@ -54,8 +54,14 @@ Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const Ev
       u.idle_sec = saturating_add(u.idle_sec, secs);
     }
   }
-  if (usage.empty()) return usage;
+  DW_CHECK(attach_app_rows(conn, usage));
+  return usage;
+}
 
+Result<void> attach_app_rows(Database::Conn& conn, std::vector<AppUsage>& usage) {
+  if (usage.empty()) return {};
+  std::unordered_map<std::string_view, size_t> index;
+  for (size_t i = 0; i < usage.size(); ++i) index.emplace(usage[i].app_id, i);
   DW_TRY(auto apps,
          query_skip(conn, "SELECT app_id, process_name, display_name, icon_path FROM apps",
                     [](const Row& row) -> Result<std::pair<std::string, AppRow>> {
@@ -75,7 +81,7 @@ Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const Ev
     u.display_name = std::move(row.display_name);
     u.icon_path = std::move(row.icon_path);
   }
-  return usage;
+  return {};
 }
 
 UsageTotals total_usage(const std::vector<AppUsage>& usage) {

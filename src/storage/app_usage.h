@@ -29,6 +29,10 @@ struct AppUsage {
 // connection.
 Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const EventWindow& window);
 
+// Fills in the application rows of the entries (those without one stay unknown). The caller holds
+// the connection.
+Result<void> attach_app_rows(Database::Conn& conn, std::vector<AppUsage>& usage);
+
 struct UsageTotals {
   int64_t active_sec = 0;
   int64_t idle_sec = 0;

@@ -1,0 +1,22 @@
+#include "reports/timeline.h"
+
+#include "reports/event_scan.h"
+#include "storage/statement.h"
+
+namespace dw {
+
+Result<std::vector<TimelineEntry>> timeline(Database& db, const Day& day, const DateTime& now) {
+  const std::string from = bound_text(local_day_start(day));
+  const std::string to = bound_text(local_day_start(add_days(day, 1)));
+  auto conn = db.lock();
+  return query_skip(
+      conn,
+      "SELECT e.id, e.ts_start, e.ts_end, e.idle, e.url_domain, e.page_title, "
+      "COALESCE(a.app_id, e.app_id), COALESCE(a.process_name, e.app_id), "
+      "COALESCE(a.display_name, e.app_id), a.icon_path, a.bundle_id, a.bundle_path, a.exe_path, "
+      "a.desktop_id FROM activity_events e LEFT JOIN apps a ON e.app_id = a.app_id "
+      "WHERE e.ts_start >= ?1 AND e.ts_start < ?2 ORDER BY e.ts_start",
+      [&now](const Row& row) { return map_timeline_row(row, now); }, from, to);
+}
+
+}  // namespace dw
