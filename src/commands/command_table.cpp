@@ -1,5 +1,6 @@
 #include "commands/command_table.h"
 
+#include "commands/backup_commands.h"
 #include "commands/focus_commands.h"
 #include "commands/gamification_commands.h"
 #include "commands/report_commands.h"
@@ -17,6 +18,7 @@ CommandTable build_command_table() {
   register_gamification_commands(table);
   register_tracking_commands(table);
   register_focus_commands(table);
+  register_backup_commands(table);
   return table;
 }
 

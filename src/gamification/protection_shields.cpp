@@ -41,11 +41,15 @@ Result<bool> award_protection_shield(Database& db, const Clock& clock) {
 }
 
 Result<bool> award_protection_shield(Database::Conn& conn, const Clock& clock) {
-  // The limit is tested in the same statement that adds, so two awards cannot overfill.
-  DW_TRY(int64_t changed, execute(conn,
-                                  "UPDATE protection_shields SET total = total + 1, "
-                                  "updated_at = ?1 WHERE id = 'main' AND total < max_hold",
-                                  clock.now()));
+  // The limit is tested in the same statement that adds, so two awards cannot overfill. A row
+  // removed by clearing the data comes back holding this one shield under the usual limit.
+  DW_TRY(int64_t changed,
+         execute(conn,
+                 "INSERT INTO protection_shields (id, total, max_hold, updated_at) "
+                 "VALUES ('main', 1, 2, ?1) ON CONFLICT(id) DO UPDATE SET "
+                 "total = protection_shields.total + 1, updated_at = excluded.updated_at "
+                 "WHERE protection_shields.total < protection_shields.max_hold",
+                 clock.now()));
   return changed == 1;
 }
 

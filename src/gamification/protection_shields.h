@@ -29,8 +29,8 @@ Json to_json(const ProtectionShieldStatus& status);
 ProtectionShieldStatus load_protection_shields(Database& db);
 ProtectionShieldStatus load_protection_shields(Database::Conn& conn);
 
-// Adds one shield when fewer than the limit are held. False when nothing changed (full, or no
-// shield row at all).
+// Adds one shield when fewer than the limit are held, creating the shield row when it is
+// missing. False when nothing changed (full).
 Result<bool> award_protection_shield(Database& db, const Clock& clock);
 Result<bool> award_protection_shield(Database::Conn& conn, const Clock& clock);
 

@@ -95,10 +95,11 @@ Result<void> insert_activity_event(Database& db, const ActivityEvent& e) {
   return {};
 }
 
-Result<void> update_event_end(Database& db, std::string_view event_id, const DateTime& end) {
+Result<bool> update_event_end(Database& db, std::string_view event_id, const DateTime& end) {
   auto conn = db.lock();
-  DW_CHECK(execute(conn, "UPDATE activity_events SET ts_end = ?1 WHERE id = ?2", end, event_id));
-  return {};
+  DW_TRY(int64_t changed,
+         execute(conn, "UPDATE activity_events SET ts_end = ?1 WHERE id = ?2", end, event_id));
+  return changed > 0;
 }
 
 Json to_json(const TimelineEntry& t) {

@@ -60,8 +60,9 @@ ActivityEvent new_activity_event_at(std::string app_id, bool idle, const DateTim
 ActivityEvent new_activity_event(std::string app_id, bool idle, const Clock& clock);
 
 Result<void> insert_activity_event(Database& db, const ActivityEvent& event);
-// Moves the end of a stored event; an id that matches no row is not an error.
-Result<void> update_event_end(Database& db, std::string_view event_id, const DateTime& end);
+// Moves the end of a stored event. False when no row has the id (the data was cleared): not an
+// error.
+Result<bool> update_event_end(Database& db, std::string_view event_id, const DateTime& end);
 
 struct TimelineEntry {
   std::string id;

@@ -212,6 +212,26 @@ void switch_events(Tracker& t, const std::optional<AppInfo>& sample, const Filte
   }
 }
 
+// The open event's row is gone (the data was cleared meanwhile): tracking goes on with a new
+// event for what is in front now, or for the idle time of the last application. With neither,
+// nothing is charged until something is in front again.
+void reopen_lost_event(Tracker& t, const std::optional<AppInfo>& sample, const FilteredPage& page,
+                       bool is_idle, const std::optional<DateTime>& split_at, const DateTime& now) {
+  log::info(kTrackerLogTarget, "Open event {} is no longer stored; starting a new one",
+            t.current_event->id);
+  t.current_event.reset();
+  if (sample) {
+    open_app_event(t, *sample, page, is_idle, split_at, now);
+  } else if (t.current_app) {
+    // The application's row may be gone too: the new event needs it.
+    if (auto r = upsert_app(*t.db, *t.current_app); !r.ok()) {
+      log::error(kTrackerLogTarget, "Failed to upsert app '{}': {}", t.current_app->app_id,
+                 r.error());
+    }
+    open_idle_event(t, split_at, now);
+  }
+}
+
 void record_events(Tracker& t, const std::optional<AppInfo>& sample, bool is_idle,
                    const std::optional<DateTime>& split_at, const DateTime& now) {
   const FilteredPage page = sample ? stored_page(t, *sample) : FilteredPage{};
@@ -232,11 +252,15 @@ void record_events(Tracker& t, const std::optional<AppInfo>& sample, bool is_idl
   switch (decision.action) {
     case EventAction::kNothing:
       return;
-    case EventAction::kExtend:
-      if (auto r = update_event_end(*t.db, event->id, now); !r.ok()) {
-        log::error(kTrackerLogTarget, "Failed to update event end time: {}", r.error());
+    case EventAction::kExtend: {
+      auto extended = update_event_end(*t.db, event->id, now);
+      if (!extended.ok()) {
+        log::error(kTrackerLogTarget, "Failed to update event end time: {}", extended.error());
+      } else if (!*extended) {
+        reopen_lost_event(t, sample, page, is_idle, split_at, now);
       }
       return;
+    }
     case EventAction::kSwitch:
       switch_events(t, sample, page, is_idle, decision, facts.page_differs, split_at, now);
       return;

@@ -132,10 +132,13 @@ TEST_F(Streaks, ShieldsAreEarnedUpToTheHoldLimit) {
   EXPECT_TRUE(award_protection_shield(*db, clock).value_or(false));
 
   exec("DELETE FROM protection_shields");
-  EXPECT_FALSE(award_protection_shield(*db, clock).value_or(true));
   const ProtectionShieldStatus missing = load_protection_shields(*db);
   EXPECT_EQ(missing, (ProtectionShieldStatus{0, 2, {}, std::nullopt}));
   EXPECT_EQ(to_json(missing).dump(), R"({"total":0,"maxHold":2,"usedDates":[]})");
+  // A row removed by clearing the data comes back with the earned shield, not losing it.
+  EXPECT_TRUE(award_protection_shield(*db, clock).value_or(false));
+  EXPECT_EQ(shields(), 1);
+  EXPECT_EQ(scalar("SELECT max_hold FROM protection_shields WHERE id = 'main'"), 2);
 }
 
 TEST_F(Streaks, SpendingWithoutAShieldWritesNothing) {

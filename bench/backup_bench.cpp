@@ -1,0 +1,124 @@
+// Backup, restore and maintenance commands: a restore of 100,000 events into a fresh database
+// file, and the readers and counts over two years of synthetic history.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "commands/backup_commands.h"
+#include "commands/command.h"
+#include "core/clock.h"
+#include "core/json.h"
+#include "storage/database.h"
+#include "storage/schema.h"
+#include "synthetic_history.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2025-03-01T12:00:00Z: the last day of the history.
+const DateTime kEnd = DateTime::from_unix(1740830400);
+
+Database& backup_history() {
+  static DatabasePtr db = [] {
+    auto opened = Database::open(":memory:");
+    if (!opened.ok()) std::abort();
+    if (!init_schema(**opened, system_clock()).ok() || !seed_defaults(**opened).ok() ||
+        !bench::generate_history(**opened, kEnd, bench::HistoryShape{}).ok()) {
+      std::abort();
+    }
+    return *opened;
+  }();
+  return *db;
+}
+
+Json args_of(const std::string& text) {
+  auto parsed = parse_json(text);
+  if (!parsed.ok()) std::abort();
+  return *parsed;
+}
+
+// The import's argument as the page sends it: 100,000 events of 60 applications, 2 s apart.
+const std::string& restore_arguments() {
+  static const std::string text = [] {
+    std::string apps;
+    for (int i = 0; i < 60; ++i) {
+      apps += (i ? "," : "") + std::string(R"({"appId":"app.)") + std::to_string(i) +
+              R"(","processName":"proc)" + std::to_string(i) + R"(","displayName":"App )" +
+              std::to_string(i) + R"(","iconPath":null,"iconData":null})";
+    }
+    std::string events;
+    events.reserve(100000 * 260);
+    for (int i = 0; i < 100000; ++i) {
+      const DateTime start = kEnd.plus_seconds(-2 * (100000 - i));
+      events += (i ? "," : "") + std::string(R"({"id":"ev-)") + std::to_string(i) +
+                R"(","tsStart":")" + to_json_text(start) + R"(","tsEnd":")" +
+                to_json_text(start.plus_seconds(2)) + R"(","appId":"app.)" +
+                std::to_string(i % 60) +
+                R"(","windowTitleHash":null,"urlDomain":"example.com","pageTitle":"A page",)"
+                R"("inputActive":true,"idle":false})";
+    }
+    return R"({"data":{"apps":[)" + apps + R"(],"events":[)" + events + "]}}";
+  }();
+  return text;
+}
+
+// From the argument text to the answer, as the dispatcher runs it.
+void BM_Backup_Import100kEvents(benchmark::State& state) {
+  const std::string& text = restore_arguments();
+  const fs::path dir = fs::temp_directory_path() / ("dw-bench-" + std::to_string(::getpid()));
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    DatabasePtr db = Database::open((dir / "dayweaver.db").string()).value();
+    if (!init_schema(*db, system_clock()).ok() || !seed_defaults(*db).ok()) std::abort();
+    state.ResumeTiming();
+    const Json args = args_of(text);
+    auto reply = import_restore_data_command(*db, CommandArgs("import_restore_data", args));
+    if (!reply.ok()) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_Backup_Import100kEvents)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_Backup_EventsSince30Days(benchmark::State& state) {
+  Database& db = backup_history();
+  const Json args =
+      args_of(R"({"since":")" + to_stored_text(kEnd.plus_seconds(-30 * 86400)) + "\"}");
+  for (auto _ : state) {
+    auto reply =
+        get_events_since_command(db, system_clock(), CommandArgs("get_events_since", args));
+    if (!reply.ok()) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+}
+BENCHMARK(BM_Backup_EventsSince30Days)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10);
+
+void BM_Backup_LocalDataCounts(benchmark::State& state) {
+  Database& db = backup_history();
+  for (auto _ : state) {
+    auto reply = get_local_data_counts_command(db);
+    if (!reply.ok()) state.SkipWithError(reply.error().c_str());
+    benchmark::DoNotOptimize(reply);
+  }
+}
+BENCHMARK(BM_Backup_LocalDataCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10);
+
+void BM_Backup_DatabaseInfo(benchmark::State& state) {
+  Database& db = backup_history();
+  for (auto _ : state) benchmark::DoNotOptimize(get_database_info_command(db));
+}
+BENCHMARK(BM_Backup_DatabaseInfo)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+}  // namespace
+}  // namespace dw

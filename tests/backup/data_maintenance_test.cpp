@@ -1,0 +1,206 @@
+// Copying, clearing, counting and describing the database.
+
+#include "backup/data_maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "backup_fixture.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataMaintenance : public testing::BackupTest {
+ protected:
+  // One row in every table a scope may clear, and in those no scope touches.
+  void fill_every_table() {
+    exec(R"(
+      INSERT INTO apps (app_id, process_name, display_name) VALUES ('a', 'p', 'd');
+      INSERT INTO user_app_categories VALUES ('a', 'cat_dev', NULL, 'c', 'u');
+      INSERT INTO activity_events (id, ts_start, ts_end, app_id)
+        VALUES ('e', '2025-03-10T08:00:00+00:00', '2025-03-10T09:00:00+00:00', 'a');
+      INSERT INTO daily_agg (date, updated_at) VALUES ('2025-03-10', 'u');
+      INSERT INTO heatmap_hourly (date, hour) VALUES ('2025-03-10', 8);
+      INSERT INTO goals VALUES ('g', 'daily_focus', 'G', 1, 'seconds', NULL, 0, 1, 'c', 'u');
+      INSERT INTO goal_progress VALUES ('gp', 'g', '2025-03-10', 1, 1, 0, NULL);
+      INSERT INTO user_achievements VALUES ('x', 'u', 1, 0);
+      INSERT INTO check_ins (date, created_at) VALUES ('2025-03-10', 'c');
+      INSERT INTO streaks VALUES ('s', '2025-03-10', NULL, 1, 1, NULL);
+      INSERT INTO shield_usage VALUES ('2025-03-09', 'u');
+      INSERT INTO user_level (id, updated_at) VALUES ('main', 'u');
+      INSERT INTO point_logs VALUES ('p', 'share', 1, NULL, 'c');
+      INSERT INTO daily_quests (date, quest_type, target_value, reward_points)
+        VALUES ('2025-03-10', 'q', 1, 1);
+      INSERT INTO settings VALUES ('theme', 'dark');
+      INSERT INTO focus_sessions (id, started_at, target_sec) VALUES ('f', 's', 1);
+      INSERT INTO milestone_events VALUES ('m', 't', 's', 0, 'c');
+    )");
+  }
+  // The tables that hold rows, in a fixed order.
+  std::string tables_with_rows() {
+    std::string out;
+    for (const char* table : {"activity_events",
+                              "daily_agg",
+                              "heatmap_hourly",
+                              "user_achievements",
+                              "check_ins",
+                              "streaks",
+                              "protection_shields",
+                              "shield_usage",
+                              "user_level",
+                              "point_logs",
+                              "daily_quests",
+                              "goal_progress",
+                              "apps",
+                              "user_app_categories",
+                              "goals",
+                              "settings",
+                              "categories",
+                              "rules",
+                              "focus_sessions",
+                              "milestone_events"}) {
+      if (scalar("SELECT COUNT(*) FROM " + std::string(table)) > 0) {
+        out += (out.empty() ? "" : " ") + std::string(table);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(DataMaintenance, EachScopeEmptiesItsTablesAndNoOthers) {
+  const std::string untouched = "categories rules focus_sessions milestone_events";
+  const std::string activity = "activity_events daily_agg heatmap_hourly";
+  const std::string gamification =
+      "user_achievements check_ins streaks protection_shields shield_usage user_level "
+      "point_logs daily_quests goal_progress";
+  const std::string rest = "apps user_app_categories goals settings";
+  struct Case {
+    const char* scope;
+    std::string left;
+  };
+  const Case cases[] = {
+      {"activity", gamification + " " + rest + " " + untouched},
+      {"gamification", activity + " " + rest + " " + untouched},
+      {"all", untouched},
+  };
+  for (const Case& c : cases) {
+    fill_every_table();
+    EXPECT_EQ(call("clear_data", std::string(R"({"scope":")") + c.scope + "\"}"), "null");
+    EXPECT_EQ(tables_with_rows(), c.left) << c.scope;
+    exec(
+        "DELETE FROM activity_events; DELETE FROM daily_agg; DELETE FROM heatmap_hourly; "
+        "DELETE FROM user_achievements; DELETE FROM check_ins; DELETE FROM streaks; "
+        "DELETE FROM shield_usage; DELETE FROM user_level; DELETE FROM point_logs; "
+        "DELETE FROM daily_quests; DELETE FROM goal_progress; DELETE FROM user_app_categories; "
+        "DELETE FROM apps; DELETE FROM goals; DELETE FROM settings; "
+        "DELETE FROM focus_sessions; DELETE FROM milestone_events");
+  }
+  // After a clear the shield row is gone until something brings it back.
+  EXPECT_EQ(call_json("get_local_data_counts").find("shields")->as_int(), 0);
+  EXPECT_EQ(call("get_kv_setting", R"({"key":"theme"})"), "null");
+}
+
+TEST_F(DataMaintenance, AWrongScopeChangesNothing) {
+  fill_every_table();
+  const std::string before = tables_with_rows();
+  for (const char* scope : {"Activity", " all", "", "all "}) {
+    EXPECT_EQ(
+        call("clear_data", std::string(R"({"scope":")") + scope + "\"}"),
+        std::string("error: 无效的清理范围: ") + scope + "，允许的值: activity, gamification, all");
+  }
+  EXPECT_EQ(call("clear_data", "{}"),
+            "error: invalid args `scope` for command `clear_data`: command clear_data missing "
+            "required key scope");
+  EXPECT_EQ(tables_with_rows(), before);
+}
+
+TEST_F(DataMaintenance, AFailedDeletionLeavesEveryTableAsItWas) {
+  fill_every_table();
+  // A reference from a table no scope clears keeps the applications from being deleted.
+  exec(
+      "CREATE TABLE pinned (app_id TEXT REFERENCES apps(app_id)); INSERT INTO pinned VALUES ('a')");
+  EXPECT_EQ(call("clear_data", R"({"scope":"all"})"),
+            "error: 清理数据失败: FOREIGN KEY constraint failed");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM point_logs"), 1);
+}
+
+TEST_F(DataMaintenance, ClearingSucceedsOnceCommittedEvenWhenCompactionFails) {
+  fill_every_table();
+  // Compaction attaches a scratch database; with no attachments allowed it fails after the
+  // deletions were committed.
+  sqlite3_limit(db->lock().raw(), SQLITE_LIMIT_ATTACHED, 0);
+  EXPECT_EQ(call("clear_data", R"({"scope":"activity"})"), "null");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM point_logs"), 1);
+}
+
+TEST_F(DataMaintenance, TheCopyIsAWholeDatabaseAndAnExistingFileIsRefused) {
+  fill_every_table();
+  const fs::path copy = scratch() / "copy.db";
+  EXPECT_EQ(call("backup_database", R"({"destPath":")" + copy.string() + "\"}"), "null");
+  auto opened = Database::open(copy.string());
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(testing::sql_int(**opened, "SELECT COUNT(*) FROM activity_events"), 1);
+  const auto size = fs::file_size(copy);
+
+  EXPECT_EQ(call("backup_database", R"({"destPath":")" + copy.string() + "\"}"),
+            "error: 备份数据库失败: output file already exists");
+  EXPECT_EQ(fs::file_size(copy), size);
+  const std::string missing_dir = (scratch() / "no" / "dir.db").string();
+  EXPECT_EQ(call("backup_database", R"({"destPath":")" + missing_dir + "\"}"),
+            "error: 备份数据库失败: unable to open database: " + missing_dir);
+  for (const char* refused : {"", ":memory:", "file:copy2.db?mode=memory"}) {
+    EXPECT_EQ(call("backup_database", std::string(R"({"destPath":")") + refused + "\"}"),
+              std::string("error: 备份数据库失败: 无效的备份路径: \"") + refused + "\"");
+  }
+}
+
+TEST_F(DataMaintenance, TheDescriptionCountsEventsDaysAndApplications) {
+  exec(R"(
+    INSERT INTO apps (app_id, process_name, display_name) VALUES ('a', 'p', 'd'), ('b', 'p', 'd');
+    INSERT INTO activity_events (id, ts_start, ts_end, app_id, idle) VALUES
+      ('1', '2025-03-10T01:00:00+00:00', 'e', 'a', 0),
+      ('2', '2025-03-10T23:00:00+00:00', 'e', 'a', 0),
+      ('3', '2025-03-11T12:00:00+00:00', 'e', 'a', 1),
+      ('4', 'not a time', 'e', 'a', 0);
+  )");
+  Json info = call_json("get_database_info");
+  EXPECT_EQ(info.find("sizeBytes")->as_uint(), fs::file_size(data_dir() / "dayweaver.db"));
+  EXPECT_EQ(info.find("eventCount")->as_int(), 4);
+  EXPECT_EQ(info.find("trackedDays")->as_int(), 1);
+  EXPECT_EQ(info.find("appCount")->as_int(), 2);
+  {
+    // The days are the machine's local days at the time of the call.
+    testing::ScopedZone zone("America/New_York");
+    EXPECT_EQ(call_json("get_database_info").find("trackedDays")->as_int(), 2);
+  }
+  // A database that cannot answer describes itself as zeros.
+  exec("DROP TABLE activity_events; DROP TABLE user_app_categories; DROP TABLE apps");
+  auto broken = database_info(*db);
+  EXPECT_EQ(broken.event_count, 0);
+  EXPECT_EQ(broken.tracked_days, 0);
+  EXPECT_EQ(broken.app_count, 0);
+  EXPECT_GT(broken.size_bytes, 0u);
+}
+
+TEST_F(DataMaintenance, CountsIncludeSeededRowsAndTolerateTwoMissingTables) {
+  const Json fresh = call_json("get_local_data_counts");
+  EXPECT_EQ(fresh.dump(),
+            R"({"apps":0,"categories":7,"events":0,"checkIns":0,"goals":0,"achievements":0,)"
+            R"("dailyAggs":0,"heatmapHourly":0,"rules":)" +
+                std::to_string(scalar("SELECT COUNT(*) FROM rules")) +
+                R"(,"streaks":0,"pointLogs":0,"userLevels":0,"shields":1,"goalProgress":0,)"
+                R"("userAppCategories":0,"shieldUsage":0})");
+  exec("DROP TABLE user_achievements; DROP TABLE user_level");
+  EXPECT_EQ(call_json("get_local_data_counts").dump(), fresh.dump());
+  exec("DROP TABLE shield_usage");
+  EXPECT_EQ(call("get_local_data_counts"), "error: 获取数据行数失败: no such table: shield_usage");
+}
+
+}  // namespace
+}  // namespace dw
