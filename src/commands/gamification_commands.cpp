@@ -1,9 +1,14 @@
 #include "commands/gamification_commands.h"
 
 #include "commands/app_state.h"
+#include "core/date_argument.h"
 #include "gamification/check_in_stats.h"
 #include "gamification/check_in_store.h"
 #include "gamification/daily_check_in.h"
+#include "gamification/daily_quests.h"
+#include "gamification/gamification_stats.h"
+#include "gamification/goal_progress.h"
+#include "gamification/goals.h"
 #include "gamification/level_table.h"
 #include "gamification/month_calendar.h"
 #include "gamification/points.h"
@@ -105,7 +110,112 @@ Result<Json> get_month_check_ins(AppState& app, const CommandArgs& args) {
 
 }  // namespace
 
+// ---- Daily quests, goals and the overview ----
+
+namespace {
+
+Result<Json> get_daily_quests(AppState& app, const CommandArgs&) {
+  const Day day = today(app.clock);
+  if (auto made = generate_daily_quests(*app.db, day); !made.ok()) {
+    return command_failed("生成每日任务失败", made.error());
+  }
+  if (auto refreshed = refresh_quest_progress(*app.db, app.clock, day); !refreshed.ok()) {
+    return command_failed("检查任务进度失败", refreshed.error());
+  }
+  return reply(load_day_quests(*app.db, day), "获取每日任务失败",
+               [](const std::vector<DailyQuest>& quests) { return json_array_of(quests); });
+}
+
+Result<Json> claim_quest_bonus_command(AppState& app, const CommandArgs&) {
+  return reply(claim_quest_bonus(*app.db, app.clock), "检查 bonus 失败",
+               [](bool paid) { return Json(paid); });
+}
+
+Result<Json> create_goal(AppState& app, const CommandArgs& args) {
+  DW_TRY(Goal goal, args.get<Goal>("goal"));
+  return null_or_failed(create_goal_row(*app.db, goal), "创建目标失败");
+}
+
+Result<Json> update_goal(AppState& app, const CommandArgs& args) {
+  DW_TRY(Goal goal, args.get<Goal>("goal"));
+  return null_or_failed(update_goal_row(*app.db, app.clock, goal), "更新目标失败");
+}
+
+Result<Json> delete_goal(AppState& app, const CommandArgs& args) {
+  DW_TRY(std::string goal_id, args.get<std::string>("goalId"));
+  return null_or_failed(delete_goal_row(*app.db, goal_id), "删除目标失败");
+}
+
+Result<Json> get_all_goals(AppState& app, const CommandArgs&) {
+  return reply(load_goals(*app.db, app.clock), "获取目标失败",
+               [](const std::vector<Goal>& goals) { return json_array_of(goals); });
+}
+
+Result<Json> get_goals_with_progress(AppState& app, const CommandArgs& args) {
+  constexpr std::string_view kFailed = "获取目标进度失败";
+  DW_TRY(std::string date, args.get<std::string>("date"));
+  auto day = parse_date_argument(date);
+  if (!day.ok()) return command_failed(kFailed, day.error());
+  return reply(compute_goals_with_progress(*app.db, app.clock, *day), kFailed,
+               [](const std::vector<GoalWithProgress>& items) {
+                 return write_goals_with_progress_json(items);
+               });
+}
+
+Result<Json> update_goal_progress(AppState& app, const CommandArgs& args) {
+  constexpr std::string_view kFailed = "更新目标进度失败";
+  DW_TRY(GoalProgress progress, args.get<GoalProgress>("progress"));
+  // Stored as every report, quest and streak writes the day, or not at all.
+  auto day = parse_date_argument(progress.date);
+  if (!day.ok()) return command_failed(kFailed, day.error());
+  progress.date = format_day(*day);
+  return null_or_failed(save_goal_progress_row(*app.db, progress), kFailed);
+}
+
+Result<Json> get_gamification_stats(AppState& app, const CommandArgs&) {
+  const Day day = today(app.clock);
+  GamificationStats stats;
+  {
+    auto level = load_user_level(*app.db, app.clock);
+    if (!level.ok()) return command_failed("获取等级失败", level.error());
+    stats.level = std::move(level).value();
+  }
+  {
+    auto check_ins = compute_check_in_stats(*app.db, app.clock);
+    if (!check_ins.ok()) return command_failed("获取打卡统计失败", check_ins.error());
+    stats.check_in_stats = std::move(check_ins).value();
+  }
+  {
+    auto recent = recent_achievements(*app.db, app.clock);
+    if (!recent.ok()) return command_failed("获取成就失败", recent.error());
+    stats.recent_achievements = std::move(recent).value();
+  }
+  {
+    auto goals = compute_goals_with_progress(*app.db, app.clock, day);
+    if (!goals.ok()) return command_failed("获取目标失败", goals.error());
+    stats.goals_today = std::move(goals).value();
+  }
+  return write_gamification_stats_json(stats);
+}
+
+void register_quest_and_goal_commands(CommandTable& table) {
+  table.add("get_daily_quests", get_daily_quests);
+  table.add("claim_quest_bonus", claim_quest_bonus_command);
+  table.add("create_goal", create_goal);
+  table.add("update_goal", update_goal);
+  table.add("delete_goal", delete_goal);
+  table.add("get_all_goals", get_all_goals);
+  table.add("get_goals_with_progress", get_goals_with_progress);
+  table.add("update_goal_progress", update_goal_progress);
+  table.add("get_gamification_stats", get_gamification_stats);
+}
+
+}  // namespace
+
+// ---- End of daily quests, goals and the overview ----
+
 void register_gamification_commands(CommandTable& table) {
+  register_quest_and_goal_commands(table);
   table.add("get_level_infos",
             [](AppState&, const CommandArgs&) -> Result<Json> { return level_infos_json(); });
   table.add("add_points", add_points);

@@ -4,39 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <latch>
-#include <thread>
-#include <vector>
 
+#include "concurrency_fixture.h"
 #include "gamification/daily_check_in.h"
 #include "gamification/points.h"
 #include "gamification/protection_shields.h"
 #include "gamification/streaks.h"
-#include "gamification_fixture.h"
 
 namespace dw {
 namespace {
 
-constexpr int kThreads = 8;
-
-class Concurrency : public testing::GamificationTest, public ::testing::WithParamInterface<bool> {
- protected:
-  // Runs `body` on kThreads threads released together.
-  void run_parallel(const std::function<void(Database&)>& body) {
-    const bool own_connection = GetParam();
-    std::latch start(kThreads);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-      threads.emplace_back([&] {
-        DatabasePtr mine = own_connection ? Database::open(path()).value() : db;
-        start.arrive_and_wait();
-        body(*mine);
-      });
-    }
-    for (std::thread& t : threads) t.join();
-  }
-};
+using testing::Concurrency;
+using testing::kThreads;
 
 TEST_P(Concurrency, ADayIsCheckedInAndPaidOnce) {
   set_streak(6, "2025-03-09");
