@@ -52,7 +52,8 @@ std::string count_out(std::string_view row) {
 }
 
 // The tracking loop's write: a new end for a non-idle event that keeps its start and application.
-// Only the seconds move; the day and the night flag stay.
+// Only the seconds move; the day and the night flag stay. Any other change names one of the
+// columns of the move trigger, so that write compiles and fires the retiming alone.
 constexpr const char* kKeepsPlace =
     "OLD.idle = 0 AND NEW.idle = 0 AND NEW.app_id IS OLD.app_id AND NEW.ts_start IS OLD.ts_start";
 
@@ -78,7 +79,7 @@ std::string create_objects_sql() {
       "CREATE TEMP TRIGGER activity_totals_retime AFTER UPDATE OF ts_end ON main.activity_events "
       "WHEN {3} BEGIN {2} END;"
       "CREATE TEMP TRIGGER activity_totals_move "
-      "AFTER UPDATE OF ts_start, ts_end, idle, app_id ON main.activity_events "
+      "AFTER UPDATE OF ts_start, idle, app_id ON main.activity_events "
       "WHEN NOT ({3}) BEGIN {1} {0} END;",
       count_in("NEW"), count_out("OLD"), retime(), kKeepsPlace);
 }
