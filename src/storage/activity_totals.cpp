@@ -125,12 +125,14 @@ struct Scan {
   std::map<std::string, int64_t> days;  // events per local day
 };
 
-// One pass over the non-idle events, with the same expressions as the triggers.
+// One pass over the non-idle events. The local date and the night flag are cut from one
+// 'localtime' reading per event, exactly as the triggers' day_of and night_of cut them.
 Result<Scan> scan_events(Database::Conn& conn) {
   DW_TRY(Statement st,
-         Statement::prepare(conn, fmt::format("SELECT e.app_id, {}, {}, {} "
+         Statement::prepare(conn, fmt::format("SELECT e.app_id, {}, "
+                                              "datetime(e.ts_start, 'localtime') "
                                               "FROM activity_events e WHERE e.idle = 0",
-                                              seconds_of("e"), day_of("e"), night_of("e"))));
+                                              seconds_of("e"))));
   Scan scan;
   for (;;) {
     DW_TRY(bool more, st.step());
@@ -140,13 +142,17 @@ Result<Scan> scan_events(Database::Conn& conn) {
     if (id == nullptr) continue;
     const std::string app_id(id, static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
     const int64_t secs = sqlite3_column_int64(raw, 1);
+    const auto* local = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
+    const std::string_view stamp =
+        local ? std::string_view(local, static_cast<size_t>(sqlite3_column_bytes(raw, 2)))
+              : std::string_view();
+    // "YYYY-MM-DD HH:MM:SS"
+    const bool night = stamp.size() >= 13 && stamp.substr(11, 2) >= "22";
     ActiveAppTotal& total = scan.apps[app_id];
     total.active_sec = saturating_add(total.active_sec, secs);
-    if (sqlite3_column_int(raw, 3) != 0) total.night_sec = saturating_add(total.night_sec, secs);
+    if (night) total.night_sec = saturating_add(total.night_sec, secs);
     ++scan.app_events[app_id];
-    if (const auto* day = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2))) {
-      ++scan.days[std::string(day, static_cast<size_t>(sqlite3_column_bytes(raw, 2)))];
-    }
+    if (local) ++scan.days[std::string(stamp.substr(0, 10))];
   }
   return scan;
 }
