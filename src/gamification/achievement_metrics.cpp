@@ -51,7 +51,7 @@ std::optional<int64_t> AchievementMetrics::value(const std::string& metric,
 }
 
 const DayMeasures* AchievementMetrics::today_measures() {
-  if (!today_measures_) today_measures_.emplace(measure_day(conn_, today_));
+  if (!today_measures_) today_measures_.emplace(day_measures(conn_, today_));
   return today_measures_->ok() ? &today_measures_->value() : nullptr;
 }
 
@@ -229,7 +229,7 @@ int64_t AchievementMetrics::efficiency_streak() {
   const int64_t limit = cap("efficiency_streak");
   int64_t count = 0;
   for (Day d = today_; count < limit; d = add_days(d, -1)) {
-    auto m = measure_day(conn_, d);
+    auto m = day_measures(conn_, d);
     if (!m.ok() || m->active_sec <= 0) break;
     if (static_cast<double>(m->focus_sec) / static_cast<double>(m->active_sec) < kEfficientShare) {
       break;

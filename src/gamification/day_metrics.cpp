@@ -59,14 +59,14 @@ T measured_or_zero(Database& db, std::string_view date, Measure measure) {
   auto day = parse_day(date);
   if (!day) return T{};
   auto conn = db.lock();
-  auto figures = measure_day(conn, *day);
+  auto figures = day_measures(conn, *day);
   if (!figures.ok()) return T{};
   return measure(*figures);
 }
 
 }  // namespace
 
-Result<DayMeasures> measure_day(Database::Conn& conn, const Day& day) {
+Result<DayMeasures> day_measures(Database::Conn& conn, const Day& day) {
   DayMeasures m;
   DW_TRY(m.usage, app_usage_in_window(conn, day_window(day)));
   m.active_sec = total_usage(m.usage).active_sec;

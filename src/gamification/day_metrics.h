@@ -30,7 +30,7 @@ struct DayMeasures {
 };
 
 // The caller holds the connection.
-Result<DayMeasures> measure_day(Database::Conn& conn, const Day& day);
+Result<DayMeasures> day_measures(Database::Conn& conn, const Day& day);
 // Non-idle seconds of the applications whose process name contains `pattern`, in the database's
 // LIKE ('%' and '_' as wildcards, ASCII letters without case).
 int64_t app_seconds_of(const DayMeasures& day, std::string_view pattern);
