@@ -2,10 +2,14 @@
 
 #include "commands/app_state.h"
 #include "core/date_argument.h"
+#include "gamification/achievement_definitions.h"
+#include "gamification/achievement_evaluation.h"
+#include "gamification/achievement_store.h"
 #include "gamification/check_in_stats.h"
 #include "gamification/check_in_store.h"
 #include "gamification/daily_check_in.h"
 #include "gamification/daily_quests.h"
+#include "gamification/day_metrics.h"
 #include "gamification/gamification_stats.h"
 #include "gamification/goal_progress.h"
 #include "gamification/goals.h"
@@ -107,6 +111,76 @@ Result<Json> get_month_check_ins(AppState& app, const CommandArgs& args) {
   return reply(month_check_ins(*app.db, app.clock, year, month), "获取月度打卡记录失败",
                [](const std::vector<CheckIn>& items) { return write_check_ins_json(items); });
 }
+
+// Achievements and the day metrics they read.
+
+Result<Json> get_usage_days(AppState& app, const CommandArgs&) {
+  return Json(query_usage_days(*app.db));
+}
+
+Result<Json> get_total_focus_seconds(AppState& app, const CommandArgs&) {
+  return Json(query_total_focus_seconds(*app.db));
+}
+
+Json achievement_list_json(const std::vector<Achievement>& items) { return json_array_of(items); }
+
+Result<Json> check_and_notify_achievements(AppState& app, const CommandArgs&) {
+  // A failed pass still lets the earlier unlocks be announced.
+  (void)evaluate_all_achievements(*app.db, app.clock);
+  return reply(take_unnotified_achievements(*app.db), "获取未通知成就失败", achievement_list_json);
+}
+
+Result<Json> get_unnotified_achievements(AppState& app, const CommandArgs&) {
+  return reply(load_unnotified_achievements(*app.db), "获取未通知成就失败", achievement_list_json);
+}
+
+Result<Json> mark_achievement_notified(AppState& app, const CommandArgs& args) {
+  DW_TRY(std::string id, args.get<std::string>("achievementId"));
+  return null_or_failed(mark_achievement_row_notified(*app.db, id), "标记成就失败");
+}
+
+Result<Json> get_achievements_with_status(AppState& app, const CommandArgs&) {
+  (void)seed_achievement_definitions(*app.db);
+  return reply(merge_achievement_status(*app.db, app.clock), "获取成就失败",
+               [](const std::vector<AchievementWithStatus>& items) {
+                 return write_achievements_json(items);
+               });
+}
+
+Result<Json> evaluate_achievements(AppState& app, const CommandArgs&) {
+  return reply(evaluate_all_achievements(*app.db, app.clock), "评估成就失败",
+               [](const std::vector<std::string>& ids) {
+                 Json out = Json::array();
+                 for (const std::string& id : ids) out.push_back(Json(id));
+                 return out;
+               });
+}
+
+Result<Json> update_achievement_progress(AppState& app, const CommandArgs& args) {
+  DW_TRY(std::string id, args.get<std::string>("achievementId"));
+  DW_TRY(int32_t progress, args.get<int32_t>("progress"));
+  return null_or_failed(save_achievement_progress(*app.db, app.clock, id, progress),
+                        "更新成就进度失败");
+}
+
+Result<Json> unlock_achievement(AppState& app, const CommandArgs& args) {
+  DW_TRY(std::string id, args.get<std::string>("achievementId"));
+  return null_or_failed(unlock_achievement_row(*app.db, app.clock, id), "解锁成就失败");
+}
+
+void add_achievement_commands(CommandTable& table) {
+  table.add("get_usage_days", get_usage_days);
+  table.add("get_total_focus_seconds", get_total_focus_seconds);
+  table.add("check_and_notify_achievements", check_and_notify_achievements);
+  table.add("get_unnotified_achievements", get_unnotified_achievements);
+  table.add("mark_achievement_notified", mark_achievement_notified);
+  table.add("get_achievements_with_status", get_achievements_with_status);
+  table.add("evaluate_achievements", evaluate_achievements);
+  table.add("update_achievement_progress", update_achievement_progress);
+  table.add("unlock_achievement", unlock_achievement);
+}
+
+// End of the achievements.
 
 }  // namespace
 
@@ -231,6 +305,7 @@ void register_gamification_commands(CommandTable& table) {
   table.add("get_protection_shields", get_protection_shields);
   table.add("get_shield_usage", get_shield_usage);
   table.add("get_month_check_ins", get_month_check_ins);
+  add_achievement_commands(table);
 }
 
 }  // namespace dw

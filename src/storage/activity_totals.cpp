@@ -1,0 +1,267 @@
+#include "storage/activity_totals.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string_view>
+
+#include "core/saturating.h"
+#include "storage/statement.h"
+
+namespace dw {
+namespace {
+
+// Every expression reads a row of activity_events the way the day metrics do: whole seconds of
+// end minus start (0 when a time does not parse), the local date and hour of the start.
+std::string seconds_of(std::string_view row) {
+  return fmt::format("COALESCE(unixepoch({0}.ts_end) - unixepoch({0}.ts_start), 0)", row);
+}
+std::string day_of(std::string_view row) {
+  return fmt::format("substr(datetime({0}.ts_start, 'localtime'), 1, 10)", row);
+}
+std::string night_of(std::string_view row) {
+  return fmt::format("(CAST(substr(datetime({0}.ts_start, 'localtime'), 12, 2) AS INTEGER) >= 22)",
+                     row);
+}
+
+// Adds a non-idle row; a row that is not non-idle adds nothing.
+std::string count_in(std::string_view row) {
+  return fmt::format(
+      "INSERT INTO activity_app_totals (app_id, active_events, active_sec, night_sec) "
+      "SELECT {0}.app_id, 1, {1}, CASE WHEN {2} THEN {1} ELSE 0 END WHERE {0}.idle = 0 "
+      "ON CONFLICT (app_id) DO UPDATE SET active_events = active_events + 1, "
+      "active_sec = active_sec + excluded.active_sec, night_sec = night_sec + excluded.night_sec;"
+      "INSERT INTO activity_day_totals (day, active_events) "
+      "SELECT {3}, 1 WHERE {0}.idle = 0 AND {3} IS NOT NULL "
+      "ON CONFLICT (day) DO UPDATE SET active_events = active_events + 1;",
+      row, seconds_of(row), night_of(row), day_of(row));
+}
+
+std::string count_out(std::string_view row) {
+  return fmt::format(
+      "UPDATE activity_app_totals SET active_events = active_events - 1, "
+      "active_sec = active_sec - {1}, night_sec = night_sec - CASE WHEN {2} THEN {1} ELSE 0 END "
+      "WHERE app_id = {0}.app_id AND {0}.idle = 0;"
+      "UPDATE activity_day_totals SET active_events = active_events - 1 "
+      "WHERE day = {3} AND {0}.idle = 0;",
+      row, seconds_of(row), night_of(row), day_of(row));
+}
+
+// The tracking loop's write: a new end for a non-idle event that keeps its start and application.
+// Only the seconds move; the day and the night flag stay. Any other change names one of the
+// columns of the move trigger, so that write compiles and fires the retiming alone.
+constexpr const char* kKeepsPlace =
+    "OLD.idle = 0 AND NEW.idle = 0 AND NEW.app_id IS OLD.app_id AND NEW.ts_start IS OLD.ts_start";
+
+std::string retime() {
+  return fmt::format(
+      "UPDATE activity_app_totals SET active_sec = active_sec - {0} + {1}, "
+      "night_sec = night_sec + CASE WHEN {2} THEN {1} - {0} ELSE 0 END WHERE app_id = NEW.app_id;",
+      seconds_of("OLD"), seconds_of("NEW"), night_of("NEW"));
+}
+
+std::string create_objects_sql() {
+  return fmt::format(
+      "CREATE TEMP TABLE activity_app_totals (app_id TEXT PRIMARY KEY, "
+      "active_events INTEGER NOT NULL, active_sec INTEGER NOT NULL, night_sec INTEGER NOT NULL);"
+      "CREATE TEMP TABLE activity_day_totals (day TEXT PRIMARY KEY, "
+      "active_events INTEGER NOT NULL) WITHOUT ROWID;"
+      "CREATE TEMP TABLE activity_totals_source (data_version INTEGER NOT NULL, zone TEXT NOT "
+      "NULL);"
+      "CREATE TEMP TRIGGER activity_totals_insert AFTER INSERT ON main.activity_events "
+      "WHEN NEW.idle = 0 BEGIN {0} END;"
+      "CREATE TEMP TRIGGER activity_totals_delete AFTER DELETE ON main.activity_events "
+      "WHEN OLD.idle = 0 BEGIN {1} END;"
+      "CREATE TEMP TRIGGER activity_totals_retime AFTER UPDATE OF ts_end ON main.activity_events "
+      "WHEN {3} BEGIN {2} END;"
+      "CREATE TEMP TRIGGER activity_totals_move "
+      "AFTER UPDATE OF ts_start, idle, app_id ON main.activity_events "
+      "WHEN NOT ({3}) BEGIN {1} {0} END;",
+      count_in("NEW"), count_out("OLD"), retime(), kKeepsPlace);
+}
+
+constexpr const char* kDropObjects =
+    "DROP TRIGGER IF EXISTS temp.activity_totals_insert;"
+    "DROP TRIGGER IF EXISTS temp.activity_totals_delete;"
+    "DROP TRIGGER IF EXISTS temp.activity_totals_retime;"
+    "DROP TRIGGER IF EXISTS temp.activity_totals_move;"
+    "DROP TABLE IF EXISTS temp.activity_app_totals;"
+    "DROP TABLE IF EXISTS temp.activity_day_totals;"
+    "DROP TABLE IF EXISTS temp.activity_totals_source;";
+
+// A sum the triggers pushed past the 64-bit range turns real in SQL: read it at the limit.
+int64_t saturated_column(sqlite3_stmt* st, int col) {
+  if (sqlite3_column_type(st, col) == SQLITE_FLOAT) {
+    return saturating_to_i64(sqlite3_column_double(st, col));
+  }
+  return sqlite3_column_int64(st, col);
+}
+
+// True when the TEMP objects exist, no other connection has changed the file since they were
+// filled (their triggers see only this connection's writes) and the zone is the one they used.
+bool totals_are_current(Database::Conn& conn, const std::string& zone) {
+  auto objects = query_one(conn,
+                           "SELECT count(*) FROM sqlite_temp_master WHERE name IN "
+                           "('activity_app_totals', 'activity_day_totals', "
+                           "'activity_totals_source', 'activity_totals_insert', "
+                           "'activity_totals_delete', 'activity_totals_retime', "
+                           "'activity_totals_move')",
+                           read_i64);
+  if (!objects.ok() || *objects != 7) return false;
+  auto same = query_one(conn,
+                        "SELECT s.data_version = d.data_version AND s.zone = ?1 "
+                        "FROM temp.activity_totals_source AS s, pragma_data_version AS d",
+                        read_i64, zone);
+  return same.ok() && *same == 1;
+}
+
+struct Scan {
+  std::map<std::string, ActiveAppTotal> apps;
+  std::map<std::string, int64_t> app_events;
+  std::map<std::string, int64_t> days;  // events per local day
+};
+
+// One pass over the non-idle events. The local date and the night flag are cut from one
+// 'localtime' reading per event, exactly as the triggers' day_of and night_of cut them.
+Result<Scan> scan_events(Database::Conn& conn) {
+  DW_TRY(Statement st,
+         Statement::prepare(conn, fmt::format("SELECT e.app_id, {}, "
+                                              "datetime(e.ts_start, 'localtime') "
+                                              "FROM activity_events e WHERE e.idle = 0",
+                                              seconds_of("e"))));
+  Scan scan;
+  for (;;) {
+    DW_TRY(bool more, st.step());
+    if (!more) break;
+    sqlite3_stmt* raw = st.raw();
+    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    if (id == nullptr) continue;
+    const std::string app_id(id, static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+    const int64_t secs = sqlite3_column_int64(raw, 1);
+    const auto* local = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
+    const std::string_view stamp =
+        local ? std::string_view(local, static_cast<size_t>(sqlite3_column_bytes(raw, 2)))
+              : std::string_view();
+    // "YYYY-MM-DD HH:MM:SS"
+    const bool night = stamp.size() >= 13 && stamp.substr(11, 2) >= "22";
+    ActiveAppTotal& total = scan.apps[app_id];
+    total.active_sec = saturating_add(total.active_sec, secs);
+    if (night) total.night_sec = saturating_add(total.night_sec, secs);
+    ++scan.app_events[app_id];
+    if (local) ++scan.days[std::string(stamp.substr(0, 10))];
+  }
+  return scan;
+}
+
+Result<void> create_totals(Database::Conn& conn, const Scan& scan, const std::string& zone) {
+  DW_CHECK(execute_batch(conn, kDropObjects));
+  DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
+  DW_CHECK(execute(conn,
+                   "INSERT INTO temp.activity_totals_source (data_version, zone) "
+                   "SELECT data_version, ?1 FROM pragma_data_version",
+                   zone));
+  {
+    DW_TRY(Statement st, Statement::prepare(conn,
+                                            "INSERT INTO temp.activity_app_totals (app_id, "
+                                            "active_events, active_sec, night_sec) "
+                                            "VALUES (?1, ?2, ?3, ?4)"));
+    for (const auto& [app_id, total] : scan.apps) {
+      DW_CHECK(st.bind(app_id, scan.app_events.at(app_id), total.active_sec, total.night_sec));
+      DW_CHECK(st.run());
+      sqlite3_reset(st.raw());
+    }
+  }
+  DW_TRY(Statement st, Statement::prepare(conn,
+                                          "INSERT INTO temp.activity_day_totals (day, "
+                                          "active_events) VALUES (?1, ?2)"));
+  for (const auto& [day, events] : scan.days) {
+    DW_CHECK(st.bind(day, events));
+    DW_CHECK(st.run());
+    sqlite3_reset(st.raw());
+  }
+  return {};
+}
+
+ActivityTotals totals_of(const Scan& scan) {
+  ActivityTotals out;
+  for (const auto& [app_id, total] : scan.apps) out.apps.emplace(app_id, total);
+  for (const auto& [day, events] : scan.days) out.active_days.push_back(day);
+  return out;
+}
+
+Result<ActivityTotals> build(Database::Conn& conn, const std::string& zone) {
+  DW_TRY(Scan scan, scan_events(conn));
+  DW_CHECK(execute_batch(conn, "SAVEPOINT activity_totals_build"));
+  if (create_totals(conn, scan, zone).ok()) {
+    (void)execute_batch(conn, "RELEASE activity_totals_build");
+  } else {
+    // The scan still answers; the next request tries again.
+    (void)execute_batch(conn, "ROLLBACK TO activity_totals_build; RELEASE activity_totals_build");
+  }
+  return totals_of(scan);
+}
+
+Result<ActivityTotals> read_totals(Database::Conn& conn) {
+  ActivityTotals out;
+  {
+    DW_TRY(Statement st, Statement::prepare(conn,
+                                            "SELECT app_id, active_sec, night_sec FROM "
+                                            "temp.activity_app_totals WHERE active_events > 0"));
+    for (;;) {
+      DW_TRY(bool more, st.step());
+      if (!more) break;
+      DW_TRY(std::string app_id, st.row().text(0));
+      out.apps[std::move(app_id)] = {saturated_column(st.raw(), 1), saturated_column(st.raw(), 2)};
+    }
+  }
+  DW_TRY(out.active_days, query_all(conn,
+                                    "SELECT day FROM temp.activity_day_totals "
+                                    "WHERE active_events > 0 ORDER BY day",
+                                    read_text));
+  return out;
+}
+
+}  // namespace
+
+std::string local_zone_signature() {
+  // Makes the C library, and with it the database's 'localtime', read the zone in force now.
+  tzset();
+  const char* tz = std::getenv("TZ");
+  std::string signature = tz ? fmt::format("TZ={}", tz) : std::string("TZ unset");
+  std::string file;
+  if (tz == nullptr) {
+    file = "/etc/localtime";
+  } else {
+    std::string_view name = tz;
+    if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+    if (!name.empty() && name.front() == '/') {
+      file = name;
+    } else if (!name.empty()) {
+      const char* dir = std::getenv("TZDIR");
+      file = fmt::format("{}/{}", dir ? dir : "/usr/share/zoneinfo", name);
+    }
+  }
+  struct stat st {};
+  if (!file.empty() && stat(file.c_str(), &st) == 0) {
+    signature += fmt::format("|{}:{}:{}:{}.{}", st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
+                             st.st_mtim.tv_nsec);
+  }
+  return signature;
+}
+
+Result<ActivityTotals> activity_totals(Database::Conn& conn) {
+  const std::string zone = local_zone_signature();
+  // One read transaction: the freshness check and the scan or the read see the same state.
+  DW_CHECK(execute_batch(conn, "SAVEPOINT activity_totals"));
+  auto totals = totals_are_current(conn, zone) ? read_totals(conn) : build(conn, zone);
+  if (!execute_batch(conn, "RELEASE activity_totals").ok()) {
+    (void)execute_batch(conn, "ROLLBACK TO activity_totals; RELEASE activity_totals");
+  }
+  return totals;
+}
+
+}  // namespace dw

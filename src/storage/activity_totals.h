@@ -1,0 +1,38 @@
+#pragma once
+// All-time figures of the non-idle activity (seconds per application, seconds started at night
+// per application, the local days with activity) without reading every event on each request.
+// The first request scans the events once into TEMP objects of the connection: tables and
+// triggers on activity_events that keep them exact through every write of this connection. They
+// are rebuilt when another connection has written the file or the local time zone has changed,
+// as local days and hours depend on it; they are never written into the database file.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/result.h"
+#include "storage/database.h"
+
+namespace dw {
+
+struct ActiveAppTotal {
+  int64_t active_sec = 0;  // non-idle seconds
+  int64_t night_sec = 0;   // of which in events starting at 22:00 local time or later
+};
+
+struct ActivityTotals {
+  // Per application id with non-idle events.
+  std::unordered_map<std::string, ActiveAppTotal> apps;
+  // Local dates ("%Y-%m-%d") of the starts of non-idle events, ascending.
+  std::vector<std::string> active_days;
+};
+
+// The caller holds the connection.
+Result<ActivityTotals> activity_totals(Database::Conn& conn);
+
+// Identifies the local time zone in force: the TZ variable and the zone file it names (or the
+// system's), so that a changed zone is noticed.
+std::string local_zone_signature();
+
+}  // namespace dw
