@@ -443,17 +443,18 @@ TEST_F(DesktopSession, TheShortcutBringsTheHiddenWindowAndNavigatesOncePerPress)
   auto program = start_program({"--minimized"});
   ASSERT_TRUE(eventually([] { return log_has("页面命令已答复: get_tracking_status"); }, 30s))
       << program_output();
-  std::optional<Window> window;
-  ASSERT_TRUE(eventually(
-      [&] { return (window = screen_.find(program->pid(), "Dayweaver")).has_value(); }, 10s));
-  EXPECT_FALSE(screen_.viewable(*window));
+  // The stand-in tray holds a window of the program's too: ask for a visible main window.
+  const std::string shown = "xdotool search --onlyvisible --pid " + std::to_string(program->pid()) +
+                            " --name '^Dayweaver$' >/dev/null";
+  EXPECT_NE(std::system(shown.c_str()), 0);
   const std::string navigated = R"(页面事件: navigate "/focus")";
 
   // Held for a while, so the X server repeats the key: still one press.
   ASSERT_EQ(std::system("xdotool keydown super+shift+f"), 0);
   std::this_thread::sleep_for(800ms);
   ASSERT_EQ(std::system("xdotool keyup super+shift+f"), 0);
-  EXPECT_TRUE(eventually([&] { return screen_.viewable(*window); }, 5s));
+  EXPECT_TRUE(eventually([&] { return std::system(shown.c_str()) == 0; }, 5s));
+  EXPECT_TRUE(eventually([&] { return screen_.active_pid() == program->pid(); }, 5s));
   EXPECT_TRUE(eventually([&] { return log_count(navigated) == 1; }, 5s));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(log_count(navigated), 1u) << read_file(log_dir() / "dayweaver.log");
