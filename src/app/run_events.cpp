@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/exit_tracker.h"
-#include "core/log_targets.h"
 #include "config/app_config.h"
 #include "core/log.h"
+#include "core/log_targets.h"
 
 namespace dw {
 
@@ -40,6 +40,12 @@ void on_window_event(Platform& platform, const WindowEvent& event) {
             if (e.prevent_close) e.prevent_close();
             Windows& windows = platform.windows();
             if (!windows.window_exists(label)) return;
+            if (!platform.tray().tray_host_present()) {
+              // Hidden without a tray, nothing could bring the window back or end the program.
+              log::info(kShellLogTarget, "窗口事件: 没有系统托盘，关闭窗口即退出 label={}", label);
+              platform.shell().request_exit(0);
+              return;
+            }
             (void)windows.hide_window(label);
             log::info(kShellLogTarget, "窗口事件: hidden_to_tray label={}", label);
           },

@@ -1,5 +1,9 @@
 #include "app/startup_services.h"
 
+#include "app/tray.h"
+#include "app/tray_title.h"
+#include "core/log.h"
+#include "core/log_targets.h"
 #include "tracking/focus_sessions.h"
 #include "tracking/permissions.h"
 #include "tracking/tracker_control.h"
@@ -7,7 +11,6 @@
 
 namespace dw {
 
-// Steps whose subsystems are not built yet do nothing here until they are.
 StartupServices default_startup_services() {
   StartupServices s;
   s.accessibility_granted = [](AppState& state) {
@@ -16,9 +19,19 @@ StartupServices default_startup_services() {
   s.request_accessibility_prompt = [](AppState& state) {
     return request_accessibility_prompt(state.platform);
   };
-  s.build_tray = [](AppState&, const TrayLabels&) { return ok(); };  // tray not built yet
-  s.spawn_tray_title_task = [](AppState&) {};                        // tray not built yet
-  s.on_global_shortcut = [](AppState&, ShortcutState) {};            // tray not built yet
+  s.build_tray = [](AppState& state, const TrayLabels& labels) {
+    return build_tray(state, labels);
+  };
+  s.spawn_tray_title_task = [](AppState& state) {
+    auto started = state.tasks.spawn_long_lived("tray-title",
+                                                [tray = tray_handles(state)](std::stop_token stop) {
+                                                  refresh_tray_title_task(std::move(stop), tray);
+                                                });
+    if (!started.ok()) log::warn(kShellLogTarget, "tray title task: {}", started.error());
+  };
+  s.on_global_shortcut = [](AppState& state, ShortcutState pressed) {
+    on_global_shortcut(state.platform, pressed);
+  };
   s.cancel_stale_focus_sessions = [](Database& db, const Clock& clock) {
     return cancel_stale_focus_sessions(db, clock);
   };

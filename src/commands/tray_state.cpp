@@ -1,5 +1,7 @@
 #include "commands/tray_state.h"
 
+#include "core/json_decode.h"
+
 namespace dw {
 
 TrayLabels default_tray_labels() {
@@ -11,6 +13,20 @@ TrayLabels default_tray_labels() {
       .show_window = "显示窗口",
       .quit = "退出 Dayweaver",
   };
+}
+
+Result<void> read_tray_labels(const Json& value, TrayLabels& out) {
+  TrayLabels read;
+  DW_CHECK(RecordReader("TrayLabels")
+               .required("focusLabel", read.focus_label)
+               .required("focusRemaining", read.focus_remaining)
+               .required("startFocus", read.start_focus)
+               .required("notLoggedIn", read.not_logged_in)
+               .required("showWindow", read.show_window)
+               .required("quit", read.quit)
+               .read(value));
+  out = std::move(read);
+  return {};
 }
 
 }  // namespace dw

@@ -3,6 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "core/json.h"
+#include "core/result.h"
 
 namespace dw {
 
@@ -17,6 +21,8 @@ struct TrayLabels {
 };
 
 TrayLabels default_tray_labels();
+// The page's form: an object with the six camelCase keys, all required.
+Result<void> read_tray_labels(const Json& value, TrayLabels& out);
 
 struct TrayUser {
   std::optional<std::string> name;  // absent while nobody is signed in
@@ -30,5 +36,9 @@ struct TrayItems {
   std::string show;
   std::string quit;
 };
+
+inline constexpr std::string_view kTrayId = "main";
+inline constexpr TrayItems kTrayItemIds{
+    .focus = "focus", .start_focus = "start_focus", .user = "user", .show = "show", .quit = "quit"};
 
 }  // namespace dw

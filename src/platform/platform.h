@@ -152,6 +152,9 @@ class Tray {
   virtual bool tray_exists(std::string_view id) = 0;
   virtual Result<void> set_tray_title(std::string_view id, std::string_view title) = 0;
   virtual Result<void> set_tray_item_text(std::string_view item_id, std::string_view text) = 0;
+  // Main thread only. Whether the desktop has something that shows tray icons now; without it
+  // the icon and its menu are invisible and cannot bring the window back.
+  virtual bool tray_host_present() = 0;
 };
 
 // ---- Global shortcut

@@ -3,6 +3,7 @@
 // window lifecycle, second start, hidden start and orderly exit.
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -13,11 +14,13 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,12 +31,14 @@
 #include "platform/linux/appindicator_tray.h"
 #include "platform/linux/command_bridge.h"
 #include "platform/linux/keybinder_shortcuts.h"
+#include "platform/linux/libnotify_notifications.h"
 #include "platform/linux/main_queue.h"
 #include "platform/linux/page_view.h"
 #include "platform/linux/theme_icons.h"
 #include "platform/linux/x11_front_apps.h"
 #include "platform/linux/x11_idle_time.h"
 #include "platform/linux/x11_probe.h"
+#include "platform/linux/xdg_autostart.h"
 #include "support/temp_dir.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -189,6 +194,13 @@ class Screen {
                     32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
     XSync(display_, False);
   }
+  // Plays a legacy system tray: owns the screen's tray selection while this connection lives.
+  void claim_system_tray() {
+    const Window owner =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display_, atom("_NET_SYSTEM_TRAY_S0"), owner, CurrentTime);
+    XSync(display_, False);
+  }
   long wm_state(Window w) {
     Atom type = 0;
     int format = 0;
@@ -330,6 +342,7 @@ TEST_F(DesktopSession, ProbesReadTheFrontWindowIdleTimeAndSurviveAVanishedWindow
 }
 
 TEST_F(DesktopSession, ProgramShowsItsPageTracksHidesReopensAndExitsInOrder) {
+  screen_.claim_system_tray();  // closing the window hides it only where a tray can bring it back
   auto program = start_program();
   ASSERT_TRUE(eventually([] { return log_has("INFO [dayweaver_lib] 应用生命周期: ready"); }, 30s))
       << program_output();
@@ -415,6 +428,58 @@ TEST_F(DesktopSession, MinimizedStartKeepsTheWindowHidden) {
   EXPECT_EQ(program->wait(10s), 0);
   EXPECT_NE(read_file(log_dir() / "last-exit.json").find("\"status\": \"normal_exit\""),
             std::string::npos);
+}
+
+// How many log lines hold `text`.
+size_t log_count(const std::string& text) {
+  const std::string log = read_file(log_dir() / "dayweaver.log");
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(DesktopSession, TheShortcutBringsTheHiddenWindowAndNavigatesOncePerPress) {
+  screen_.claim_system_tray();
+  auto program = start_program({"--minimized"});
+  ASSERT_TRUE(eventually([] { return log_has("页面命令已答复: get_tracking_status"); }, 30s))
+      << program_output();
+  // The stand-in tray holds a window of the program's too: ask for a visible main window.
+  const std::string shown = "xdotool search --onlyvisible --pid " + std::to_string(program->pid()) +
+                            " --name '^Dayweaver$' >/dev/null";
+  EXPECT_NE(std::system(shown.c_str()), 0);
+  const std::string navigated = R"(页面事件: navigate "/focus")";
+
+  // Held for a while, so the X server repeats the key: still one press.
+  ASSERT_EQ(std::system("xdotool keydown super+shift+f"), 0);
+  std::this_thread::sleep_for(800ms);
+  ASSERT_EQ(std::system("xdotool keyup super+shift+f"), 0);
+  EXPECT_TRUE(eventually([&] { return std::system(shown.c_str()) == 0; }, 5s));
+  EXPECT_TRUE(eventually([&] { return screen_.active_pid() == program->pid(); }, 5s));
+  EXPECT_TRUE(eventually([&] { return log_count(navigated) == 1; }, 5s));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(log_count(navigated), 1u) << read_file(log_dir() / "dayweaver.log");
+
+  ASSERT_EQ(std::system("xdotool key super+shift+f"), 0);
+  EXPECT_TRUE(eventually([&] { return log_count(navigated) == 2; }, 5s));
+  program->signal(SIGTERM);
+  EXPECT_EQ(program->wait(10s), 0);
+}
+
+TEST_F(DesktopSession, WithoutATrayClosingTheWindowEndsTheProgram) {
+  auto program = start_program();
+  ASSERT_TRUE(eventually([] { return log_has("应用生命周期: ready"); }, 30s)) << program_output();
+  EXPECT_TRUE(log_has("桌面没有可显示托盘图标的系统托盘: 程序继续运行，关闭主窗口将退出程序"));
+  std::optional<Window> window;
+  ASSERT_TRUE(eventually(
+      [&] {
+        return (window = screen_.find(program->pid(), "Dayweaver")) && screen_.viewable(*window);
+      },
+      10s));
+  screen_.request_close(*window);
+  EXPECT_EQ(program->wait(10s), 0);
+  EXPECT_TRUE(log_has("窗口事件: 没有系统托盘，关闭窗口即退出 label=main"));
+  const std::string marker = read_file(log_dir() / "last-exit.json");
+  EXPECT_NE(marker.find("\"status\": \"normal_exit\""), std::string::npos) << marker;
 }
 
 // The toolkit's parts of the backend, in this process: GTK comes up once, after the tests above.
@@ -605,6 +670,171 @@ TEST_F(GtkParts, TheGlobalShortcutReportsOnePressPerPressThenItsRelease) {
   iterate(200ms);
   EXPECT_EQ(seen.size(), 4u);
   EXPECT_FALSE(shortcuts.register_shortcut("Hyper+F", [](ShortcutState) {}).ok());
+}
+
+// A notification daemon on the session bus, on a connection and a thread of its own, that
+// records what it is handed and answers after `delay`.
+class TestNotificationDaemon {
+ public:
+  struct Shown {
+    std::string app_name;
+    std::string summary;
+    std::string body;
+    std::string sound;
+  };
+
+  explicit TestNotificationDaemon(std::chrono::milliseconds delay = 0ms) : delay_(delay) {
+    thread_ = std::thread([this] { run(); });
+    std::unique_lock lock(mutex_);
+    ready_cv_.wait(lock, [this] { return ready_; });
+  }
+  ~TestNotificationDaemon() {
+    g_main_context_invoke(
+        context_,
+        [](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
+    thread_.join();
+  }
+  bool owns_name() const { return owns_name_; }
+  std::vector<Shown> shown() {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  static constexpr const char* kXml =
+      "<node><interface name='org.freedesktop.Notifications'>"
+      "<method name='GetCapabilities'><arg type='as' direction='out'/></method>"
+      "<method name='Notify'><arg type='s'/><arg type='u'/><arg type='s'/><arg type='s'/>"
+      "<arg type='s'/><arg type='as'/><arg type='a{sv}'/><arg type='i'/>"
+      "<arg type='u' direction='out'/></method>"
+      "<method name='CloseNotification'><arg type='u'/></method>"
+      "<method name='GetServerInformation'><arg type='s' direction='out'/>"
+      "<arg type='s' direction='out'/><arg type='s' direction='out'/>"
+      "<arg type='s' direction='out'/></method>"
+      "</interface></node>";
+
+  static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                      const gchar* method, GVariant* params, GDBusMethodInvocation* invocation,
+                      gpointer data) {
+    auto* self = static_cast<TestNotificationDaemon*>(data);
+    const std::string name = method;
+    if (name == "GetCapabilities") {
+      const gchar* caps[] = {"body", nullptr};
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+    } else if (name == "GetServerInformation") {
+      g_dbus_method_invocation_return_value(invocation,
+                                            g_variant_new("(ssss)", "test", "dw", "1", "1.2"));
+    } else if (name == "CloseNotification") {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else if (name == "Notify") {
+      const gchar *app = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
+      guint32 replaces = 0;
+      gint32 timeout = 0;
+      GVariantIter* actions = nullptr;
+      GVariant* hints = nullptr;
+      g_variant_get(params, "(&su&s&s&sas@a{sv}i)", &app, &replaces, &icon, &summary, &body,
+                    &actions, &hints, &timeout);
+      const gchar* sound = nullptr;
+      g_variant_lookup(hints, "sound-name", "&s", &sound);
+      {
+        std::lock_guard lock(self->mutex_);
+        self->shown_.push_back({app, summary, body, sound != nullptr ? sound : ""});
+      }
+      g_variant_iter_free(actions);
+      g_variant_unref(hints);
+      std::this_thread::sleep_for(self->delay_);
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
+    }
+  }
+
+  void run() {
+    context_ = g_main_context_new();
+    g_main_context_push_thread_default(context_);
+    loop_ = g_main_loop_new(context_, FALSE);
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kXml, nullptr);
+    if (bus != nullptr && node != nullptr) {
+      static const GDBusInterfaceVTable vtable = {&on_call, nullptr, nullptr, {}};
+      g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0],
+                                        &vtable, this, nullptr, nullptr);
+      GVariant* reply = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 4u),
+          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+      if (reply != nullptr) {
+        guint32 result = 0;
+        g_variant_get(reply, "(u)", &result);
+        owns_name_ = result == 1;
+        g_variant_unref(reply);
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      ready_ = true;
+    }
+    ready_cv_.notify_all();
+    g_main_loop_run(loop_);
+    if (node != nullptr) g_dbus_node_info_unref(node);
+    if (bus != nullptr) {
+      g_dbus_connection_close_sync(bus, nullptr, nullptr);
+      g_object_unref(bus);
+    }
+    g_main_loop_unref(loop_);
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+
+  std::chrono::milliseconds delay_;
+  std::thread thread_;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable ready_cv_;
+  bool ready_ = false;
+  bool owns_name_ = false;
+  std::vector<Shown> shown_;
+};
+
+TEST_F(GtkParts, NotificationsReachTheDaemonWithoutHoldingUpTheCaller) {
+  std::vector<TestNotificationDaemon::Shown> shown;
+  {
+    // A daemon that takes its time: showing still returns at once.
+    TestNotificationDaemon daemon(1500ms);
+    ASSERT_TRUE(daemon.owns_name());
+    LibnotifyNotifications notifications("Dayweaver");
+    const auto start = std::chrono::steady_clock::now();
+    notifications.show_notification({.title = "专注完成", .body = "25m", .sound = "default"});
+    notifications.show_notification({.title = "", .body = "", .sound = std::nullopt});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);  // a hang guard
+    ASSERT_TRUE(eventually([&] { return daemon.shown().size() == 2; }, 10s));
+    shown = daemon.shown();
+  }
+  EXPECT_EQ(shown[0].app_name, "Dayweaver");
+  EXPECT_EQ(shown[0].summary, "专注完成");
+  EXPECT_EQ(shown[0].body, "25m");
+  EXPECT_EQ(shown[0].sound, "message-new-instant");
+  EXPECT_EQ(shown[1].summary, "");
+  EXPECT_EQ(shown[1].sound, "");
+}
+
+TEST_F(GtkParts, AutostartWritesAndRemovesTheLoginEntry) {
+  XdgAutostart autostart({"--minimized"});
+  const fs::path entry = home() / ".config/autostart/com.dayweaver.desktop.desktop";
+  ASSERT_TRUE(autostart.enable_autostart().ok());
+  EXPECT_TRUE(*autostart.autostart_enabled());
+  const std::string text = read_file(entry);
+  EXPECT_NE(text.find(" --minimized\n"), std::string::npos) << text;
+  ASSERT_TRUE(autostart.disable_autostart().ok());
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_FALSE(*autostart.autostart_enabled());
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ TEST_F(InvokeTest, ClockDesktopRecordedAndBadLines) {
                            R"({"ok":null})",
                            R"({"ok":null})",
                            R"({"ok":null})",
-                           R"({"ok":[]})",
+                           // The tray title task's first cycle at start-up.
+                           R"({"ok":[{"call":"tray.title","text":"0m"},)"
+                           R"({"call":"tray.item","id":"focus","text":"专注: 0m"}]})",
                            bad,
                            bad,
                            bad,

@@ -248,6 +248,16 @@ Result<void> FakePlatform::set_tray_item_text(std::string_view item_id, std::str
   return make_error("menu item not found");
 }
 
+bool FakePlatform::tray_host_present() {
+  std::lock_guard lock(mutex_);
+  return tray_host_;
+}
+
+void FakePlatform::set_tray_host(bool present) {
+  std::lock_guard lock(mutex_);
+  tray_host_ = present;
+}
+
 bool FakePlatform::has_tray() const {
   std::lock_guard lock(mutex_);
   return tray_.has_value();

@@ -69,6 +69,7 @@ class FakePlatform final : public Platform,
   bool tray_exists(std::string_view id) override;
   Result<void> set_tray_title(std::string_view id, std::string_view title) override;
   Result<void> set_tray_item_text(std::string_view item_id, std::string_view text) override;
+  bool tray_host_present() override;
 
   Result<void> register_shortcut(std::string_view accelerator,
                                  std::function<void(ShortcutState)> handler) override;
@@ -99,6 +100,7 @@ class FakePlatform final : public Platform,
   void set_trusted(bool trusted);                               // trusted until told otherwise
   void set_window_exists(std::string_view label, bool exists);  // "main" exists at first
   void set_app_icon(std::string name, std::vector<uint8_t> png);
+  void set_tray_host(bool present);  // present until told otherwise
   // The error text a facility fails with from now on; none: it works again.
   void fail_windows(std::optional<std::string> error);
   void fail_tray(std::optional<std::string> error);
@@ -179,6 +181,7 @@ class FakePlatform final : public Platform,
   std::map<std::string, WindowState, std::less<>> windows_;
   std::optional<TraySpec> tray_;
   std::string tray_title_;
+  bool tray_host_ = true;
   std::optional<std::string> shortcut_;
   std::function<void(ShortcutState)> shortcut_handler_;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The tray icon as a StatusNotifier item (Ayatana AppIndicator). Such an item has no signal for
-// a click on the icon itself: a click opens the menu, and on_icon_event is never called.
+// The tray icon as a StatusNotifier item (Ayatana AppIndicator), which falls back to the legacy
+// system tray where no StatusNotifier host runs. Such an item has no signal for a click on the
+// icon itself: a click opens the menu, and on_icon_event is never called.
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,8 @@ class AppIndicatorTray final : public Tray {
   bool tray_exists(std::string_view id) override;
   Result<void> set_tray_title(std::string_view id, std::string_view title) override;
   Result<void> set_tray_item_text(std::string_view item_id, std::string_view text) override;
+  // A StatusNotifier host on the session bus, or an owner of the X legacy tray selection.
+  bool tray_host_present() override;
 
  private:
   static void on_activate(GtkWidget* item, void* self);

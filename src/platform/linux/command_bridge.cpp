@@ -137,9 +137,11 @@ void CommandBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
 
 Result<void> CommandBridge::emit(std::string_view name, const Json& payload) {
   if (view_ == nullptr) return make_error("window not found");
-  return main_.run_or_post([this, script = event_script(name, payload)] {
+  return main_.run_or_post([this, script = event_script(name, payload),
+                            line = fmt::format("{} {}", name, payload.dump())] {
     const char* uri = webkit_web_view_get_uri(view_);
     if (uri == nullptr || !is_program_page(uri)) return;
+    log::debug(kShellLogTarget, "页面事件: {}", line);
     const std::string world(kBridgeWorld);
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, world.c_str(), nullptr, nullptr,
                                         nullptr, nullptr);

@@ -1,0 +1,222 @@
+#include "commands/http_get.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "core/ascii_lower.h"
+
+namespace dw {
+
+namespace {
+
+bool curl_ready() {
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ready;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view without_line_end(std::string_view s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// What the callbacks learn while curl runs; the header fields describe the latest response.
+struct Transfer {
+  size_t max_body = 0;
+  long status = 0;
+  std::string reason;
+  bool has_location = false;
+  std::optional<std::string> content_type;
+  bool answered = false;  // the headers of the answer that counts are in
+  bool status_failed = false;
+  bool body_too_large = false;
+  std::string body;
+
+  void start_response(std::string_view status_line) {
+    const size_t limit = max_body;
+    *this = Transfer();
+    max_body = limit;
+    const size_t space = status_line.find(' ');
+    if (space == std::string_view::npos) return;
+    std::string_view rest = status_line.substr(space + 1);
+    long code = 0;
+    size_t i = 0;
+    for (; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+      code = code * 10 + (rest[i] - '0');
+    }
+    status = code;
+    reason = std::string(trim_blanks(rest.substr(i)));
+  }
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  const std::string_view line = without_line_end(std::string_view(data, length));
+  if (line.starts_with("HTTP/")) {
+    t->start_response(line);
+    return length;
+  }
+  if (line.empty()) {
+    const bool interim = t->status >= 100 && t->status < 200;
+    const bool followed = t->status >= 300 && t->status < 400 && t->has_location;
+    if (interim || followed) return length;
+    t->answered = true;
+    if (t->status >= 400 && t->status <= 599) {
+      t->status_failed = true;
+      return 0;  // ends the transfer before the body
+    }
+    return length;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return length;
+  const std::string name = ascii_lower(trim_blanks(line.substr(0, colon)));
+  const std::string_view value = trim_blanks(line.substr(colon + 1));
+  if (name == "location") t->has_location = true;
+  if (name == "content-type" && !t->content_type) t->content_type = std::string(value);
+  return length;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  t->answered = true;
+  if (t->body.size() + length > t->max_body) {
+    t->body_too_large = true;
+    return 0;
+  }
+  t->body.append(data, length);
+  return length;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
+HttpResult client_failure(std::string text) {
+  HttpResult r;
+  r.failure = HttpResult::Failure::kClient;
+  r.error = std::move(text);
+  return r;
+}
+
+}  // namespace
+
+std::optional<std::string> browser_form_url(const std::string& text) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto scheme = url_part(url.get(), CURLUPART_SCHEME);
+  auto host = url_part(url.get(), CURLUPART_HOST);
+  if (!scheme || !host) return std::nullopt;
+  std::string out = ascii_lower(*scheme) + "://";
+  if (auto user = url_part(url.get(), CURLUPART_USER)) {
+    out += *user;
+    if (auto password = url_part(url.get(), CURLUPART_PASSWORD)) out += ":" + *password;
+    out += '@';
+  }
+  out += ascii_lower(*host);
+  if (auto port = url_part(url.get(), CURLUPART_PORT)) {
+    const bool default_port =
+        (*scheme == "http" && *port == "80") || (*scheme == "https" && *port == "443");
+    if (!default_port) out += ":" + *port;
+  }
+  out += url_part(url.get(), CURLUPART_PATH).value_or("/");
+  if (auto query = url_part(url.get(), CURLUPART_QUERY)) out += "?" + *query;
+  return out;
+}
+
+HttpResult http_get(const HttpGet& request) {
+  if (!curl_ready()) return client_failure("the HTTP library could not be initialised");
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) return client_failure("the HTTP library could not make a request");
+  CURL* c = curl.get();
+  Transfer transfer;
+  transfer.max_body = request.limits.max_body;
+  char detail[CURL_ERROR_SIZE] = {};
+
+  const CURLcode set[] = {
+      curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()),
+      curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"),
+      curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+      curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L),
+      curl_easy_setopt(c, CURLOPT_MAXREDIRS, request.limits.max_redirects),
+      curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(request.limits.connect_timeout.count())),
+      curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                       static_cast<long>(request.limits.total_timeout.count())),
+      curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L),
+      curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str()),
+      curl_easy_setopt(c, CURLOPT_REFERER, request.referer ? request.referer->c_str() : nullptr),
+      curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header),
+      curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer),
+      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body),
+      curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer),
+      curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail),
+  };
+  for (CURLcode code : set) {
+    if (code != CURLE_OK) return client_failure(curl_easy_strerror(code));
+  }
+
+  const CURLcode done = curl_easy_perform(c);
+
+  HttpResult result;
+  char* effective = nullptr;
+  curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
+  const std::string final_url = effective != nullptr ? effective : request.url;
+  result.response.final_url = browser_form_url(final_url).value_or(final_url);
+  result.response.status = transfer.status;
+  result.response.content_type = transfer.content_type;
+
+  if (transfer.status_failed) {
+    result.failure = HttpResult::Failure::kStatus;
+    result.error = fmt::format("HTTP status {} error ({} {}) for url ({})",
+                               transfer.status < 500 ? "client" : "server", transfer.status,
+                               transfer.reason, result.response.final_url);
+    return result;
+  }
+  if (done != CURLE_OK) {
+    const std::string cause = detail[0] != '\0' ? detail : curl_easy_strerror(done);
+    if (transfer.body_too_large) {
+      result.failure = HttpResult::Failure::kRead;
+      result.error = fmt::format("the response body is larger than {} bytes", transfer.max_body);
+    } else if (transfer.answered) {
+      result.failure = HttpResult::Failure::kRead;
+      result.error = fmt::format("error reading the response body: {}", cause);
+    } else {
+      result.failure = HttpResult::Failure::kSend;
+      result.error = fmt::format("error sending request for url ({}): {}", request.url, cause);
+    }
+    return result;
+  }
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  result.response.status = status;
+  result.response.body = std::move(transfer.body);
+  return result;
+}
+
+}  // namespace dw
