@@ -133,12 +133,21 @@ class BrowserSession : public ::testing::Test {
   std::unique_ptr<Child> start(std::vector<std::string> argv) {
     return std::make_unique<Child>(std::move(argv), output_, &browser_env_);
   }
-  // Types an address into the front browser's address bar.
-  void go_to(const std::string& url) {
-    ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+l"), 0);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(std::system(("xdotool type --delay 20 '" + url + "'").c_str()), 0);
-    ASSERT_EQ(std::system("xdotool key Return"), 0);
+  // Types an address into the front browser's address bar, again when the page does not come
+  // (a busy browser may take the keys before its address bar has the focus).
+  void go_to(const std::string& url, const std::string& title) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+l"), 0);
+      std::this_thread::sleep_for(500ms);
+      ASSERT_EQ(std::system(("xdotool type --delay 20 '" + url + "'").c_str()), 0);
+      ASSERT_EQ(std::system("xdotool key Return"), 0);
+      if (eventually([&] { return screen_title_is(title); }, 15s)) return;
+    }
+  }
+  static bool screen_title_is(const std::string& title) {
+    return std::system(
+               ("xdotool getactivewindow getwindowname 2>/dev/null | grep -q '^" + title + "'")
+                   .c_str()) == 0;
   }
   // Waits for the page's event and reports how long it took.
   void expect_recorded(const std::string& app, const std::string& domain,
@@ -188,7 +197,7 @@ TEST_F(BrowserSession, DebianBrowsersPagesAreRecordedWithDomainAndTitleAndSplit)
     argv.push_back(one);
     auto chromium = start(argv);
     expect_recorded("chromium_web_browser", "127.0.0.1", "Page One");
-    go_to(two);
+    go_to(two, "Page Two");
     expect_recorded("chromium_web_browser", "localhost", "Page Two");
   }
   {
@@ -196,7 +205,7 @@ TEST_F(BrowserSession, DebianBrowsersPagesAreRecordedWithDomainAndTitleAndSplit)
     auto firefox =
         start({"firefox-esr", "--no-remote", "--profile", (work / "firefox").string(), one});
     expect_recorded("firefox_esr", "127.0.0.1", "Page One");
-    go_to(two);
+    go_to(two, "Page Two");
     expect_recorded("firefox_esr", "localhost", "Page Two");
   }
 

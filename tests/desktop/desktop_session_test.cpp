@@ -42,7 +42,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
 
 namespace dw::desktop {
 namespace {
@@ -50,14 +49,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-fs::path home() { return env("HOME"); }
-fs::path log_dir() { return home() / ".local/state/dayweaver"; }
-fs::path data_dir() { return home() / ".local/share/com.dayweaver.desktop"; }
-
 using testing::Child;
 using testing::env;
 using testing::eventually;
 using testing::read_file;
+
+fs::path home() { return env("HOME"); }
+fs::path log_dir() { return home() / ".local/state/dayweaver"; }
+fs::path data_dir() { return home() / ".local/share/com.dayweaver.desktop"; }
 
 bool log_has(const std::string& text) {
   return read_file(log_dir() / "dayweaver.log").find(text) != std::string::npos;
