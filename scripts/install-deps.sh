@@ -6,9 +6,10 @@ what=${1:-all}
 
 core_pkgs=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
   libcurl4-openssl-dev uuid-dev libssl-dev zlib1g-dev libpcre2-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool dbus dbus-x11 x11-utils xterm)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool dbus dbus-x11 x11-utils xterm
+  chromium firefox-esr)
 desktop_pkgs=(libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
-  libnotify-dev libx11-dev libxss-dev libxres-dev)
+  libnotify-dev libx11-dev libxss-dev libxres-dev libatspi2.0-dev at-spi2-core fonts-wqy-microhei)
 
 pkgs=("${core_pkgs[@]}")
 case "$what" in

@@ -7,10 +7,16 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh desktop
 build=${DW_BUILD_DIR:-build}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dayweaver
+cmake --build "$build" -j"$(nproc)" --target dayweaver dayweaver-page-address
 exe="$build/src/platform/linux/dayweaver"
 
-if [ -n "${HOME:-}" ]; then logs="$HOME/Library/Logs/dayweaver"; else logs=/tmp/dayweaver-logs; fi
+if [[ "${XDG_STATE_HOME:-}" == /* ]]; then
+  logs="$XDG_STATE_HOME/dayweaver"
+elif [ -n "${HOME+x}" ]; then
+  logs="$HOME/.local/state/dayweaver"
+else
+  logs=/tmp/dayweaver-logs
+fi
 data="${XDG_DATA_HOME:-${HOME:-~}/.local/share}/com.dayweaver.desktop"
 echo "run.sh: database $data/dayweaver.db"
 echo "run.sh: log $logs/dayweaver.log (exit markers beside it)"

@@ -55,7 +55,7 @@ dbus-run-session -- "$program" >"$work/program.log" 2>&1 &
 session=$!
 for _ in $(seq 100); do
   pid=$(pgrep -n -f "^$program\$" || true)
-  [ -n "$pid" ] && grep -q "后台追踪循环已启动" "$HOME/Library/Logs/dayweaver/dayweaver.log" 2>/dev/null && break
+  [ -n "$pid" ] && grep -q "后台追踪循环已启动" "$HOME/.local/state/dayweaver/dayweaver.log" 2>/dev/null && break
   sleep 0.2
 done
 xdotool search --name '^measured$' windowactivate 2>/dev/null || true

@@ -12,11 +12,19 @@
 
 namespace dw {
 
-std::filesystem::path log_dir_from_home(const char* home) {
-  if (home == nullptr) return std::filesystem::path(kFallbackLogDir);
-  std::string_view text(home);
-  if (sanitize_utf8(text) != text) return std::filesystem::path(kFallbackLogDir);
-  return std::filesystem::path(text) / "Library/Logs/dayweaver";
+namespace {
+
+bool utf8(std::string_view text) { return sanitize_utf8(text) == text; }
+
+}  // namespace
+
+std::filesystem::path log_dir_from_env(const char* state_home, const char* home) {
+  // The XDG rule: a relative or empty value is ignored.
+  if (state_home != nullptr && state_home[0] == '/' && utf8(state_home)) {
+    return std::filesystem::path(state_home) / "dayweaver";
+  }
+  if (home == nullptr || !utf8(home)) return std::filesystem::path(kFallbackLogDir);
+  return std::filesystem::path(home) / ".local/state/dayweaver";
 }
 
 namespace {

@@ -8,9 +8,10 @@ namespace dw {
 
 inline constexpr std::string_view kFallbackLogDir = "/tmp/dayweaver-logs";
 
-// HOME joined with "Library/Logs/dayweaver" (an empty HOME gives that relative path); the
-// fallback when HOME is unset or not UTF-8.
-std::filesystem::path log_dir_from_home(const char* home);
+// XDG_STATE_HOME joined with "dayweaver" when it is an absolute UTF-8 path; else HOME joined
+// with ".local/state/dayweaver" (an empty HOME gives that relative path); the fallback when HOME
+// is unset or not UTF-8 either.
+std::filesystem::path log_dir_from_env(const char* state_home, const char* home);
 
 // Creates the directory with its parents (0777 before the umask); a failure is left for the
 // writers to meet. The shared fallback is made private (0700) and counts only when it is a

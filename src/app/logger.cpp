@@ -1,9 +1,9 @@
 #include "app/logger.h"
 
 #include <spdlog/common.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -67,14 +67,17 @@ log::LevelSpec parse_level_spec(const char* text) {
   return parse_parts(view).value_or(log::LevelSpec{});
 }
 
-Result<void> start_file_logger(const std::filesystem::path& log_dir, const log::LevelSpec& spec) {
+Result<void> start_file_logger(const std::filesystem::path& log_dir, const log::LevelSpec& spec,
+                               uint64_t rotate_at) {
   if (!prepare_log_dir(log_dir.c_str())) {
     return make_error("the log directory " + log_dir.string() + " is not safe to write into");
   }
   std::vector<log::SinkPtr> sinks;
   try {
-    sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(
-        (log_dir / kLogFileName).string(), /*truncate=*/true));
+    const std::filesystem::path file = log_dir / kLogFileName;
+    // Missing at a first start; the rename then fails and there is nothing to keep.
+    std::rename(file.c_str(), (log_dir / kPreviousLogFileName).c_str());
+    sinks.push_back(std::make_shared<RotatingLogSink>(file, rotate_at));
     sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
   } catch (const spdlog::spdlog_ex& e) {
     return make_error(e.what());

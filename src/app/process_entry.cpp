@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -20,7 +21,7 @@ void prepare_process() {
     if (::open("/dev/null", O_RDWR) != fd) std::abort();
   }
   ::signal(SIGPIPE, SIG_IGN);
-  pthread_setname_np(pthread_self(), "main");
+  pthread_setname_np(pthread_self(), std::string(kMainThreadName).c_str());
 }
 
 bool has_start_hidden_flag(std::span<const std::string_view> args) {

@@ -7,8 +7,11 @@
 namespace dw {
 
 // Before any program code: the standard streams open (on /dev/null when closed), SIGPIPE
-// ignored so a closed pipe is an error rather than death, the main thread named "main".
+// ignored so a closed pipe is an error rather than death, the main thread named "dayweaver".
 void prepare_process();
+
+// On Linux the main thread's name is the name that ps, top and pgrep show for the process.
+inline constexpr std::string_view kMainThreadName = "dayweaver";
 
 // True when one argument is exactly "--minimized".
 bool has_start_hidden_flag(std::span<const std::string_view> args);

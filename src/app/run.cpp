@@ -32,7 +32,8 @@ void run(Platform& platform, int argc, char** argv) {
   std::vector<std::string_view> args(argv, argv + argc);
   const bool start_hidden = has_start_hidden_flag(args);
 
-  const std::filesystem::path log_dir = log_dir_from_home(std::getenv("HOME"));
+  const std::filesystem::path log_dir =
+      log_dir_from_env(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   prepare_log_dir(log_dir.c_str());
   check_previous_run(log_dir);
 

@@ -127,13 +127,13 @@ void register_tracking_commands(CommandTable& table) {
   });
   table.add("request_accessibility_permission",
             [](AppState& state, const CommandArgs&) -> Result<Json> {
-              return Json(request_accessibility_prompt(state.platform));
+              return Json(request_accessibility_permission(state.platform));
             });
   table.add("open_permission_settings", [](AppState& state, const CommandArgs&) -> Result<Json> {
-    return Json(open_settings_pane(state.platform, kAccessibilitySettingsPane));
+    return Json(open_settings_pane(state.platform, SettingsPane::kAccessibility));
   });
   table.add("open_notification_settings", [](AppState& state, const CommandArgs&) -> Result<Json> {
-    return Json(open_settings_pane(state.platform, kNotificationSettingsPane));
+    return Json(open_settings_pane(state.platform, SettingsPane::kNotifications));
   });
 }
 

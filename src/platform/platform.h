@@ -6,6 +6,7 @@
 // Unless a method says otherwise it may be called from any thread; a backend that must touch its
 // toolkit on the main thread hands the work over itself and does not wait for it.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -178,6 +179,7 @@ struct FrontApp {
   std::optional<std::string> exe_path;
   std::optional<std::string> desktop_id;
   int32_t pid = 0;
+  std::optional<std::string> window_class;  // X11's WM_CLASS, its class part
 };
 
 class FrontApps {
@@ -197,8 +199,14 @@ struct BrowserPage {
 class BrowserPages {
  public:
   virtual ~BrowserPages() = default;
-  // Main thread only. The page in front in the browser process `pid`, as far as it can be read.
+  // Main thread only. The page in front in the browser process `pid`, as far as it can be read
+  // at once.
   virtual std::optional<BrowserPage> browser_page(int32_t pid, std::string_view app_name) = 0;
+  // Any thread. The address of that page where the browser tells it only through the desktop's
+  // accessibility interface (`window_title` is the window's title as browser_page read it);
+  // waits at most `within`.
+  virtual std::optional<std::string> page_address(int32_t pid, std::string_view window_title,
+                                                  std::chrono::milliseconds within) = 0;
 };
 
 class IdleTime {
@@ -218,6 +226,9 @@ class Accessibility {
   virtual bool accessibility_trusted() = 0;
   // The same, letting the desktop ask the user; returns at once with the state as it is now.
   virtual bool request_accessibility_trust() = 0;
+  // Switches on the desktop's accessibility interface, through which browsers tell the address
+  // of their page; returns at once, a failure is not reported.
+  virtual void enable_assistive_technologies() = 0;
 };
 
 // ---- Notifications, autostart, opening, icons, paths.
@@ -244,12 +255,17 @@ class Autostart {
   virtual Result<bool> autostart_enabled() = 0;
 };
 
+enum class SettingsPane { kAccessibility, kNotifications };
+
 class Opener {
  public:
   virtual ~Opener() = default;
-  // Opens a URL or a settings pane with the desktop's handler, without waiting for it. Fails
-  // only when the handler cannot be started.
+  // Opens a URL with the desktop's handler, without waiting for it. Fails only when the handler
+  // cannot be started.
   virtual Result<void> open_target(std::string_view target) = 0;
+  // Opens the desktop's own settings pane, without waiting for it. Fails when the desktop has
+  // no such pane or its settings program cannot be started.
+  virtual Result<void> open_settings_pane(SettingsPane pane) = 0;
 };
 
 struct IconSource {

@@ -31,7 +31,7 @@ struct DefaultRule {
   double score;
 };
 
-inline constexpr std::array<DefaultRule, 151> kDefaultRules = {{
+inline constexpr std::array<DefaultRule, 155> kDefaultRules = {{
     {"rule_vscode", "process", "Code", "cat_dev", 0.95},
     {"rule_cursor", "process", "Cursor", "cat_dev", 0.95},
     {"rule_zed", "process", "Zed", "cat_dev", 0.95},
@@ -160,6 +160,12 @@ inline constexpr std::array<DefaultRule, 151> kDefaultRules = {{
     {"rule_battlenet", "process", "Battle.net", "cat_media", -0.6},
     {"rule_bilibili", "process", "bilibili", "cat_media", -0.5},
     {"rule_bilibili_cn", "process", "哔哩哔哩", "cat_media", -0.5},
+    // The Linux forms of applications classified above that no pattern there matches: names of
+    // their desktop entries, in Chinese where that differs.
+    {"rule_chromium", "process", "Chromium", "cat_browse", 0.6},
+    {"rule_konsole", "process", "Konsole", "cat_dev", 0.9},
+    {"rule_xterm", "process", "XTerm", "cat_dev", 0.9},
+    {"rule_terminal_cn", "process", "终端", "cat_dev", 0.9},
     {"rule_github", "domain", "github.com", "cat_dev", 0.9},
     {"rule_stackoverflow", "domain", "stackoverflow.com", "cat_dev", 0.85},
     {"rule_gitlab", "domain", "gitlab.com", "cat_dev", 0.9},

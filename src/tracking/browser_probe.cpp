@@ -23,6 +23,7 @@ BrowserContext get_browser_context(Platform& platform, Clock& clock, std::string
             true);
   BrowserPages& pages = platform.browser_pages();
   const std::string name(lower_name);
+  const Clock::MonoTime deadline = clock.monotonic() + kBrowserPageTimeout;
   auto reply = request_on_main_thread<std::optional<BrowserPage>>(
       platform.main_thread(), clock, kBrowserPageTimeout,
       [&pages, pid, name] { return pages.browser_page(pid, name); });
@@ -39,6 +40,13 @@ BrowserContext get_browser_context(Platform& platform, Clock& clock, std::string
       log::warn(kUrlExtractorLogTarget, "[trace] browser-context main-thread timeout: {}",
                 reply.reason());
       break;
+  }
+  // Where the window tells only the title, the address comes through the accessibility
+  // interface, off the main thread, within what is left of the same bound.
+  if (page && !page->url) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock.monotonic());
+    if (left.count() > 0) page->url = pages.page_address(pid, page->title.value_or(""), left);
   }
   const bool has_url = page && page->url;
   const bool has_title = page && page->title;

@@ -1,6 +1,7 @@
 #pragma once
 // The page in front in a web browser: its domain and its title, read through the desktop on the
-// main thread.
+// main thread, and the address through the desktop's accessibility interface where the window
+// does not tell it; both within one bound.
 
 #include <chrono>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "core/log.h"
 #include "core/log_targets.h"
+#include "core/unicode_lower.h"
 #include "core/unicode_trim.h"
 #include "platform/main_thread_request.h"
-#include "core/unicode_lower.h"
 #include "tracking/app_identity.h"
 #include "tracking/browser_names.h"
 #include "tracking/browser_probe.h"
@@ -50,7 +50,8 @@ std::optional<AppInfo> get_active_window(Tracker& tracker) {
   if (!sample) return std::nullopt;
 
   const std::string lower_name = unicode_lower(front->name);
-  const bool browser = is_browser_name(lower_name);
+  const bool browser =
+      is_browser_app(front->name, front->exe_path, front->desktop_id, front->window_class);
   log::info(kTrackerLogTarget, "[trace] frontmost resolved app={} pid={} is_browser={}",
             front->name, front->pid, browser);
   if (browser) {

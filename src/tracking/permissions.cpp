@@ -30,8 +30,13 @@ bool request_accessibility_prompt(Platform& platform) {
   return trusted;
 }
 
-bool open_settings_pane(Platform& platform, std::string_view pane) {
-  return platform.opener().open_target(pane).ok();
+bool request_accessibility_permission(Platform& platform) {
+  platform.accessibility().enable_assistive_technologies();
+  return request_accessibility_prompt(platform);
+}
+
+bool open_settings_pane(Platform& platform, SettingsPane pane) {
+  return platform.opener().open_settings_pane(pane).ok();
 }
 
 }  // namespace dw

@@ -11,15 +11,11 @@
 namespace dw {
 
 inline constexpr std::string_view kPermissionsGrantedMessage = "所有必需权限已授予";
+// Other applications' windows can be read only in an X11 session (not under Wayland).
 inline constexpr std::string_view kAccessibilityGuidance =
-    "Dayweaver 需要辅助功能权限来追踪您的应用使用时间。请在「系统设置 → 隐私与安全性 → "
-    "辅助功能」中启用。";
+    "Dayweaver 需要 X11 会话来读取前台窗口，追踪您的应用使用时间。请注销后在登录界面选择 X11 "
+    "会话（如「GNOME on Xorg」或「Plasma (X11)」）再登录。";
 inline constexpr std::string_view kPermissionPlatform = "linux";
-
-inline constexpr std::string_view kAccessibilitySettingsPane =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
-inline constexpr std::string_view kNotificationSettingsPane =
-    "x-apple.systempreferences:com.apple.preference.notifications";
 
 struct PermissionStatus {
   bool accessibility = false;
@@ -36,7 +32,11 @@ Json to_json(const PermissionStatus& status);
 PermissionStatus get_permission_status(Platform& platform);
 // Lets the desktop ask the user; returns at once with the state as it is now.
 bool request_accessibility_prompt(Platform& platform);
-// Opens a settings pane without waiting; false only when it cannot be started.
-bool open_settings_pane(Platform& platform, std::string_view pane);
+// The user's request: also switches on the desktop's accessibility interface, which browsers
+// need before they tell the address of their page. Answers as request_accessibility_prompt.
+bool request_accessibility_permission(Platform& platform);
+// Opens the desktop's own settings pane without waiting; false when the desktop has none or it
+// cannot be started.
+bool open_settings_pane(Platform& platform, SettingsPane pane);
 
 }  // namespace dw

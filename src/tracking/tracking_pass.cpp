@@ -4,7 +4,6 @@
 
 #include "core/log.h"
 #include "core/log_targets.h"
-#include "core/unicode_lower.h"
 #include "storage/focus_records.h"
 #include "storage/statement.h"
 #include "tracking/app_icons.h"
@@ -312,7 +311,7 @@ void run_tracking_pass(Tracker& t) {
   const DateTime now = t.clock->now();
   forget_across_clock_jump(t, now, t.clock->monotonic());
 
-  if (sample && is_browser_name(unicode_lower(sample->process_name))) {
+  if (sample && is_browser_app(sample->process_name, sample->exe_path, sample->desktop_id)) {
     log_browser_result(t, *sample, now);
   }
   heartbeat(t, sample, is_idle, idle_secs, now);

@@ -8,8 +8,9 @@ namespace dw {
 
 namespace {
 
-// Tried in this order; the last three carry an em dash.
-constexpr std::array<std::string_view, 10> kBrowserTitleSuffixes = {
+// Tried in this order; those written with \u2014 carry an em dash. Edge on Linux puts a
+// zero-width space inside its name.
+constexpr std::array<std::string_view, 13> kBrowserTitleSuffixes = {
     " - Google Chrome",
     " - Microsoft Edge",
     " - Mozilla Firefox",
@@ -20,6 +21,9 @@ constexpr std::array<std::string_view, 10> kBrowserTitleSuffixes = {
     " \u2014 Mozilla Firefox",
     " \u2014 Google Chrome",
     " \u2014 Microsoft Edge",
+    " - Chromium",
+    " - Brave",
+    " - Microsoft\u200b Edge",
 };
 
 }  // namespace

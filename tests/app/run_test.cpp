@@ -27,6 +27,7 @@ class RunTest : public ::testing::Test {
     EXPECT_EXIT(
         {
           ::setenv("HOME", home.path().c_str(), 1);
+          ::unsetenv("XDG_STATE_HOME");
           if (level) {
             ::setenv("DAYWEAVER_LOG", level, 1);
           } else {
@@ -41,7 +42,7 @@ class RunTest : public ::testing::Test {
         },
         ::testing::ExitedWithCode(0), "");
   }
-  std::filesystem::path logs() const { return home / "Library/Logs/dayweaver"; }
+  std::filesystem::path logs() const { return home / ".local/state/dayweaver"; }
   Json last_exit() const { return parse_json(read_file(logs() / "last-exit.json")).value(); }
 
   TempDir home;
@@ -70,10 +71,11 @@ TEST_F(RunTest, StartLogsThroughSetupAndRecordsTheQuit) {
   EXPECT_NE(history[0].find(R"("detail":"application_started")"), std::string::npos);
 }
 
-TEST_F(RunTest, EachStartEmptiesTheLogAndAWarnLevelDropsTheStartLine) {
+TEST_F(RunTest, EachStartKeepsThePreviousLogAndAWarnLevelDropsTheStartLine) {
   start({"dayweaver"}, nullptr);
   start({"dayweaver"}, "warn");
   EXPECT_EQ(read_file(logs() / "dayweaver.log"), "");
+  EXPECT_EQ(read_lines(logs() / "dayweaver.previous.log").size(), 6u);
   EXPECT_EQ(read_lines(logs() / "exit-history.jsonl").size(), 4u);
 }
 

@@ -38,11 +38,32 @@ TEST(StartHiddenFlag, OnlyTheExactWordCounts) {
   }
 }
 
-TEST(LogDir, FromHome) {
-  EXPECT_EQ(log_dir_from_home(nullptr), "/tmp/dayweaver-logs");
-  EXPECT_EQ(log_dir_from_home(""), "Library/Logs/dayweaver");  // relative to the working dir
-  EXPECT_EQ(log_dir_from_home("/home/ann"), "/home/ann/Library/Logs/dayweaver");
-  EXPECT_EQ(log_dir_from_home("/home/\xff"), "/tmp/dayweaver-logs");
+TEST(ProcessEntry, NamesTheMainThreadAfterTheProgram) {
+  prepare_process();
+  EXPECT_EQ(read_file("/proc/thread-self/comm"), "dayweaver\n");
+}
+
+TEST(LogDir, FromTheXdgStateHomeElseHome) {
+  struct Case {
+    const char* state_home;
+    const char* home;
+    const char* dir;
+  };
+  const Case cases[] = {
+      {"/xdg/state", "/home/ann", "/xdg/state/dayweaver"},
+      {"/xdg/state", nullptr, "/xdg/state/dayweaver"},
+      {nullptr, "/home/ann", "/home/ann/.local/state/dayweaver"},
+      {"", "/home/ann", "/home/ann/.local/state/dayweaver"},
+      {"state", "/home/ann", "/home/ann/.local/state/dayweaver"},  // relative: ignored
+      {"/xdg/\xff", "/home/ann", "/home/ann/.local/state/dayweaver"},
+      {nullptr, "", ".local/state/dayweaver"},  // relative to the working dir
+      {nullptr, nullptr, "/tmp/dayweaver-logs"},
+      {"", "/home/\xff", "/tmp/dayweaver-logs"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(log_dir_from_env(c.state_home, c.home), c.dir)
+        << (c.state_home ? c.state_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
 }
 
 TEST(LogDir, SharedFallbackIsUsedOnlyWhenPrivate) {
@@ -69,7 +90,7 @@ TEST(LogDir, SharedFallbackIsUsedOnlyWhenPrivate) {
 
 TEST(LogDir, CreatesMissingParents) {
   TempDir tmp;
-  const auto dir = tmp / "a/b/Library/Logs/dayweaver";
+  const auto dir = tmp / "a/b/.local/state/dayweaver";
   EXPECT_TRUE(prepare_log_dir(dir.c_str()));
   EXPECT_TRUE(std::filesystem::is_directory(dir));
 }
@@ -108,7 +129,7 @@ class FileLoggerTest : public ::testing::Test {
   TempDir tmp;
 };
 
-TEST_F(FileLoggerTest, LinesAreWrittenThroughInTheirFormAndEachStartEmptiesTheFile) {
+TEST_F(FileLoggerTest, LinesAreWrittenThroughInTheirFormAndEachStartKeepsThePreviousLog) {
   const auto dir = tmp / "logs";
   ASSERT_TRUE(start_file_logger(dir, parse_level_spec(nullptr)).ok());
   log::info("dayweaver_lib", "first {}", 1);
@@ -122,6 +143,26 @@ TEST_F(FileLoggerTest, LinesAreWrittenThroughInTheirFormAndEachStartEmptiesTheFi
   log::info("dayweaver_lib", "second start");
   log::warn("dayweaver_lib", "kept");
   EXPECT_EQ(read_file(dir / "dayweaver.log"), "WARN [dayweaver_lib] kept\n");
+  EXPECT_EQ(read_file(dir / "dayweaver.previous.log"),
+            "INFO [dayweaver_lib] first 1\nERROR [dayweaver_lib::commands] [ui] broke\n");
+
+  // A third start replaces the oldest: only one run back is kept.
+  ASSERT_TRUE(start_file_logger(dir, parse_level_spec(nullptr)).ok());
+  EXPECT_EQ(read_file(dir / "dayweaver.log"), "");
+  EXPECT_EQ(read_file(dir / "dayweaver.previous.log"), "WARN [dayweaver_lib] kept\n");
+}
+
+TEST_F(FileLoggerTest, RotatesIntoDotOneBeforeALineWouldPassTheLimit) {
+  const auto dir = tmp / "logs";
+  // Each line takes 28 bytes: "INFO [dayweaver_lib] line 1\n".
+  ASSERT_TRUE(start_file_logger(dir, parse_level_spec(nullptr), /*rotate_at=*/60).ok());
+  for (int i = 1; i <= 5; ++i) log::info("dayweaver_lib", "line {}", i);
+  EXPECT_EQ(read_file(dir / "dayweaver.log"), "INFO [dayweaver_lib] line 5\n");
+  // The second rotation replaced the first one's file.
+  EXPECT_EQ(read_file(dir / "dayweaver.log.1"),
+            "INFO [dayweaver_lib] line 3\nINFO [dayweaver_lib] line 4\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "dayweaver.log.2"));
+  EXPECT_EQ(kLogRotateBytes, 10u * 1024 * 1024);
 }
 
 TEST_F(FileLoggerTest, FailsWhenTheDirectoryIsAFile) {

@@ -39,6 +39,7 @@
 #include "platform/linux/x11_idle_time.h"
 #include "platform/linux/x11_probe.h"
 #include "platform/linux/xdg_autostart.h"
+#include "session_support.h"
 #include "support/temp_dir.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -46,7 +47,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
 
 namespace dw::desktop {
 namespace {
@@ -54,76 +54,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-fs::path home() { return env("HOME"); }
-fs::path log_dir() { return home() / "Library/Logs/dayweaver"; }
-fs::path data_dir() { return home() / ".local/share/com.dayweaver.desktop"; }
-
+using testing::Child;
+using testing::env;
+using testing::eventually;
 using testing::read_file;
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-}
+fs::path home() { return env("HOME"); }
+fs::path log_dir() { return home() / ".local/state/dayweaver"; }
+fs::path data_dir() { return home() / ".local/share/com.dayweaver.desktop"; }
 
 bool log_has(const std::string& text) {
   return read_file(log_dir() / "dayweaver.log").find(text) != std::string::npos;
 }
-
-// A child process, stopped (TERM, then KILL) when it goes out of scope.
-class Child {
- public:
-  Child(std::vector<std::string> argv, const fs::path& output) {
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() { stop(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t pid() const { return pid_; }
-  bool running() {
-    if (pid_ <= 0 || status_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    return !status_;
-  }
-  // The exit code once the process has ended within `limit`; none while it runs on.
-  std::optional<int> wait(std::chrono::milliseconds limit) {
-    if (!eventually([&] { return !running(); }, limit) || !status_) return std::nullopt;
-    return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : 128 + WTERMSIG(*status_);
-  }
-  void signal(int sig) {
-    if (running()) ::kill(pid_, sig);
-  }
-  void stop() {
-    signal(SIGTERM);
-    if (!wait(5s)) {
-      signal(SIGKILL);
-      wait(2s);
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
 
 // The test's own view of the display.
 class Screen {
@@ -281,24 +223,9 @@ class DesktopSession : public ::testing::Test {
 
 // Reads one row of the program's database.
 std::optional<std::vector<std::string>> query_row(const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::optional<std::vector<std::string>> row;
-  if (sqlite3_open_v2((data_dir() / "dayweaver.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-      SQLITE_OK) {
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-      row.emplace();
-      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-        const unsigned char* text = sqlite3_column_text(stmt, i);
-        row->push_back(text != nullptr ? reinterpret_cast<const char*>(text) : "<null>");
-      }
-    }
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return row;
+  auto rows = testing::query_rows(data_dir() / "dayweaver.db", sql);
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
 }
 
 TEST_F(DesktopSession, ProbesReadTheFrontWindowIdleTimeAndSurviveAVanishedWindow) {
@@ -350,6 +277,11 @@ TEST_F(DesktopSession, ProgramShowsItsPageTracksHidesReopensAndExitsInOrder) {
   ASSERT_TRUE(
       eventually([] { return log_has("页面命令已答复: get_tracking_status ok=true"); }, 30s))
       << read_file(log_dir() / "dayweaver.log");
+
+  // ps, top and pgrep show the main thread's name.
+  EXPECT_EQ(read_file("/proc/" + std::to_string(program->pid()) + "/comm"), "dayweaver\n");
+  EXPECT_EQ(
+      std::system(("pgrep -x dayweaver | grep -qx " + std::to_string(program->pid())).c_str()), 0);
 
   std::optional<Window> window;
   ASSERT_TRUE(eventually(

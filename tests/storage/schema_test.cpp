@@ -58,8 +58,8 @@ TEST_F(SchemaTest, NewFileGetsTablesIndexesAndSeeds) {
       11);
   EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM categories"), 7);
   EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE enabled = 1 AND is_focus_whitelist = 0"),
-            151);
-  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE match_type = 'process'"), 128);
+            155);
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE match_type = 'process'"), 132);
   EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE match_type = 'domain'"), 23);
   EXPECT_EQ(sql_int(*db,
                     "SELECT COUNT(*) FROM protection_shields WHERE id = 'main' AND total = 0 AND "
@@ -159,7 +159,7 @@ TEST_F(SchemaTest, PresetRuleWithMissingCategoryIsSkipped) {
   }
   auto db = start();
   EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE category_id = 'cat_media'"), 0);
-  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules"), 151 - 22);
+  EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules"), 155 - 22);
 }
 
 TEST_F(SchemaTest, NotADatabaseFails) {

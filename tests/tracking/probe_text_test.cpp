@@ -41,7 +41,8 @@ TEST(AppIdentity, NameBecomesIdAndSample) {
                  .bundle_path = "/opt/lead",
                  .exe_path = "/opt/lead/bin",
                  .desktop_id = "lead.desktop",
-                 .pid = 7};
+                 .pid = 7,
+                 .window_class = std::nullopt};
   auto sample = sample_from_front_app(front);
   ASSERT_TRUE(sample);
   EXPECT_EQ(sample->app_id, "_lead");
@@ -66,6 +67,40 @@ TEST(BrowserNames, OnlyExactLowerCasedNamesCount) {
   }
 }
 
+TEST(BrowserNames, LinuxBrowsersByProgramDesktopIdOrWindowClass) {
+  using S = std::optional<std::string>;
+  struct Case {
+    const char* name;  // the desktop entry's localised name, or what names the window
+    S exe;
+    S desktop_id;
+    S window_class;
+    bool browser;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Chromium Web Browser", "/usr/lib/chromium/chromium", "chromium.desktop", "Chromium",
+            true},
+           {"Chromium 网页浏览器", std::nullopt, "chromium.desktop", std::nullopt, true},
+           {"Firefox ESR", "/usr/lib/firefox-esr/firefox-esr", std::nullopt, std::nullopt, true},
+           {"Navigator", std::nullopt, std::nullopt, "firefox-esr", true},
+           {"Google Chrome", "/opt/google/chrome/chrome", "google-chrome.desktop", std::nullopt,
+            true},
+           {"Brave Web Browser", "/opt/brave.com/brave/brave", std::nullopt, std::nullopt, true},
+           {"Brave", std::nullopt, "com.brave.Browser.desktop", std::nullopt, true},
+           {"Microsoft Edge", std::nullopt, std::nullopt, "Microsoft-edge", true},
+           {"Vivaldi", "/opt/vivaldi/vivaldi-bin", std::nullopt, std::nullopt, true},
+           {"Opera", "/usr/lib/x86_64-linux-gnu/opera/opera (deleted)", std::nullopt, std::nullopt,
+            true},
+           {"Visual Studio Code", "/usr/share/code/code", "code.desktop", "Code", false},
+           {"Thunderbird", "/usr/lib/thunderbird/thunderbird", "thunderbird.desktop", "thunderbird",
+            false},
+           {"XTerm", "/usr/bin/xterm", "debian-xterm.desktop", "XTerm", false},
+           {"Chromium Helper", "/usr/lib/chromium/chromium-helper", std::nullopt, std::nullopt,
+            false},
+       }) {
+    EXPECT_EQ(is_browser_app(c.name, c.exe, c.desktop_id, c.window_class), c.browser) << c.name;
+  }
+}
+
 TEST(WindowTitle, OneBrowserSuffixIsDropped) {
   struct Case {
     const char* title;
@@ -78,6 +113,12 @@ TEST(WindowTitle, OneBrowserSuffixIsDropped) {
            {" - Arc", "- Arc"},  // the suffix would leave nothing
            {"  Plain page  ", "Plain page"},
            {"Page - google chrome", "Page - google chrome"},  // case-sensitive
+           {"One - Chromium", "One"},
+           {"Two \u2014 Mozilla Firefox", "Two"},
+           {"Mozilla Firefox", "Mozilla Firefox"},  // a new tab: no suffix to drop
+           {"News - Brave", "News"},
+           {"Mail - Microsoft\u200b Edge", "Mail"},
+           {"Start - Vivaldi", "Start"},
            {"   ", std::nullopt},
            {"", std::nullopt},
        }) {

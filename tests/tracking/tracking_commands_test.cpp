@@ -91,26 +91,28 @@ TEST_F(TrackingCommandsTest, IdleTimeAndPermissions) {
   EXPECT_EQ(call_text("check_permissions"),
             R"({"accessibility":true,"screen_recording":false,"auto_start":false,)"
             R"("platform":"linux","message":"所有必需权限已授予"})");
+  desktop().take_recorded();
   EXPECT_EQ(call_text("request_accessibility_permission"), "true");
   EXPECT_TRUE(log.has(
       "INFO [dayweaver_lib::permissions] AXIsProcessTrustedWithOptions (prompt=true): true"));
+  // The user's request switches the accessibility interface on, for the browsers' addresses.
+  EXPECT_EQ(desktop().take_recorded().dump(), R"([{"call":"accessibility.enable"}])");
   desktop().set_trusted(false);
   EXPECT_EQ(call_text("check_permissions"),
             R"({"accessibility":false,"screen_recording":false,"auto_start":false,)"
             R"("platform":"linux","message":")" +
                 std::string(kAccessibilityGuidance) + R"("})");
   EXPECT_EQ(call_text("request_accessibility_permission"), "false");
+  EXPECT_EQ(desktop().take_recorded().dump(), R"([{"call":"accessibility.enable"}])");
 
-  desktop().take_recorded();
   EXPECT_EQ(call_text("open_permission_settings"), "true");
   EXPECT_EQ(call_text("open_notification_settings"), "true");
-  desktop().fail_open("no handler");
+  desktop().fail_open("no settings program");
   EXPECT_EQ(call_text("open_permission_settings"), "false");
-  EXPECT_EQ(
-      desktop().take_recorded().dump(),
-      R"([{"call":"open","target":"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"},)"
-      R"({"call":"open","target":"x-apple.systempreferences:com.apple.preference.notifications"},)"
-      R"({"call":"open","target":"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}])");
+  EXPECT_EQ(desktop().take_recorded().dump(),
+            R"([{"call":"settings_pane","pane":"accessibility"},)"
+            R"({"call":"settings_pane","pane":"notifications"},)"
+            R"({"call":"settings_pane","pane":"accessibility"}])");
 }
 
 TEST_F(TrackingCommandsTest, RefreshMissingIconsStoresTheIconsItCanMake) {

@@ -338,6 +338,12 @@ std::optional<BrowserPage> FakePlatform::browser_page(int32_t, std::string_view)
   return page_;
 }
 
+std::optional<std::string> FakePlatform::page_address(int32_t, std::string_view,
+                                                      std::chrono::milliseconds) {
+  std::lock_guard lock(mutex_);
+  return page_address_;
+}
+
 uint64_t FakePlatform::idle_seconds() {
   std::lock_guard lock(mutex_);
   return idle_;
@@ -354,6 +360,8 @@ bool FakePlatform::request_accessibility_trust() {
   return trusted_;
 }
 
+void FakePlatform::enable_assistive_technologies() { record(call_record("accessibility.enable")); }
+
 int FakePlatform::accessibility_prompts() const {
   std::lock_guard lock(mutex_);
   return prompts_;
@@ -367,6 +375,11 @@ void FakePlatform::set_front_app(std::optional<FrontApp> app) {
 void FakePlatform::set_browser_page(std::optional<BrowserPage> page) {
   std::lock_guard lock(mutex_);
   page_ = std::move(page);
+}
+
+void FakePlatform::set_page_address(std::optional<std::string> address) {
+  std::lock_guard lock(mutex_);
+  page_address_ = std::move(address);
 }
 
 void FakePlatform::set_idle_seconds(uint64_t seconds) {
@@ -422,6 +435,15 @@ bool FakePlatform::autostart_on() const {
 Result<void> FakePlatform::open_target(std::string_view target) {
   Json entry = call_record("open");
   entry.add("target", Json(target));
+  std::lock_guard lock(mutex_);
+  recorded_.push_back(std::move(entry));
+  if (open_error_) return make_error(*open_error_);
+  return ok();
+}
+
+Result<void> FakePlatform::open_settings_pane(SettingsPane pane) {
+  Json entry = call_record("settings_pane");
+  entry.add("pane", Json(pane == SettingsPane::kAccessibility ? "accessibility" : "notifications"));
   std::lock_guard lock(mutex_);
   recorded_.push_back(std::move(entry));
   if (open_error_) return make_error(*open_error_);

@@ -77,10 +77,13 @@ class FakePlatform final : public Platform,
   std::optional<FrontApp> front_app() override;
   Result<void> hide_app(std::string_view name, int32_t pid) override;
   std::optional<BrowserPage> browser_page(int32_t pid, std::string_view app_name) override;
+  std::optional<std::string> page_address(int32_t pid, std::string_view window_title,
+                                          std::chrono::milliseconds within) override;
   uint64_t idle_seconds() override;
   bool idle_read_never_blocks() const override { return true; }
   bool accessibility_trusted() override;
   bool request_accessibility_trust() override;
+  void enable_assistive_technologies() override;
 
   void show_notification(Notification notification) override;
 
@@ -89,6 +92,7 @@ class FakePlatform final : public Platform,
   Result<bool> autostart_enabled() override;
 
   Result<void> open_target(std::string_view target) override;
+  Result<void> open_settings_pane(SettingsPane pane) override;
   std::optional<std::vector<uint8_t>> app_icon_png(const IconSource& source) override;
   Result<std::filesystem::path> app_data_dir() override;
 
@@ -96,6 +100,8 @@ class FakePlatform final : public Platform,
   void set_app_data_dir(std::optional<std::filesystem::path> dir);  // none: the lookup fails
   void set_front_app(std::optional<FrontApp> app);
   void set_browser_page(std::optional<BrowserPage> page);
+  // What the accessibility interface tells of the page's address (none at first).
+  void set_page_address(std::optional<std::string> address);
   void set_idle_seconds(uint64_t seconds);
   void set_trusted(bool trusted);                               // trusted until told otherwise
   void set_window_exists(std::string_view label, bool exists);  // "main" exists at first
@@ -106,7 +112,7 @@ class FakePlatform final : public Platform,
   void fail_tray(std::optional<std::string> error);
   void fail_shortcut(std::optional<std::string> error);
   void fail_autostart(std::optional<std::string> error);
-  void fail_open(std::optional<std::string> error);
+  void fail_open(std::optional<std::string> error);  // URLs and settings panes
 
   // ---- The main thread. Posted work waits in a queue until the test (or the loop) runs it.
   enum class MainThreadMode {
@@ -188,6 +194,7 @@ class FakePlatform final : public Platform,
   std::optional<std::filesystem::path> data_dir_;
   std::optional<FrontApp> front_;
   std::optional<BrowserPage> page_;
+  std::optional<std::string> page_address_;
   uint64_t idle_ = 0;
   bool trusted_ = true;
   int prompts_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/linux/libnotify_notifications.h"
 #include "platform/linux/main_queue.h"
 #include "platform/linux/main_window.h"
+#include "platform/linux/page_address_helper.h"
 #include "platform/linux/single_instance.h"
 #include "platform/linux/theme_icons.h"
 #include "platform/linux/x11_accessibility.h"
@@ -49,6 +50,7 @@ class LinuxPlatform final : public Platform {
   const bool x11_session_;
   MainQueue main_;
   X11Probe probe_;
+  PageAddressHelper page_addresses_;
   GtkMainWindow window_;
   AppIndicatorTray tray_;
   KeybinderShortcuts shortcuts_;

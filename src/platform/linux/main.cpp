@@ -7,6 +7,7 @@
 
 #include "app/process_entry.h"
 #include "app/run.h"
+#include "platform/linux/background_cost.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/single_instance.h"
 #include "platform/linux/x11_probe.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   dw::prepare_process();
+  dw::desktop::reduce_background_cost();
   // Before any other Xlib call: the probes use their connection from more than one thread.
   dw::desktop::prepare_xlib_threads();
 

@@ -48,6 +48,7 @@ std::optional<FrontApp> resolve_front_app(const ActiveWindow& window,
   FrontApp app;
   app.pid = window.pid;
   app.exe_path = exe;
+  if (!window.wm_class.empty()) app.window_class = window.wm_class;
   if (const DesktopEntry* entry =
           entries.match(window.wm_instance, window.wm_class, exe.value_or(""))) {
     app.name = entry->name;
@@ -61,7 +62,8 @@ std::optional<FrontApp> resolve_front_app(const ActiveWindow& window,
   return app;
 }
 
-X11FrontApps::X11FrontApps(X11Probe& probe, bool usable) : probe_(probe), usable_(usable) {}
+X11FrontApps::X11FrontApps(X11Probe& probe, bool usable, PageAddressHelper* addresses)
+    : probe_(probe), usable_(usable), addresses_(addresses) {}
 
 X11FrontApps::~X11FrontApps() {
   if (monitor_ != nullptr) {
@@ -98,6 +100,16 @@ std::optional<BrowserPage> X11FrontApps::browser_page(int32_t pid, std::string_v
   auto window = probe_.active_window(/*with_title=*/true);
   if (!window || window->pid != pid || !window->title) return std::nullopt;
   return BrowserPage{.url = std::nullopt, .title = window->title};
+}
+
+}  // namespace dw::desktop
+
+namespace dw::desktop {
+
+std::optional<std::string> X11FrontApps::page_address(int32_t pid, std::string_view window_title,
+                                                      std::chrono::milliseconds within) {
+  if (!usable_ || addresses_ == nullptr) return std::nullopt;
+  return addresses_->page_address(pid, window_title, within);
 }
 
 }  // namespace dw::desktop
