@@ -1,6 +1,8 @@
 #include "reports/day_usage.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/saturating.h"
@@ -10,14 +12,17 @@ namespace dw {
 
 namespace {
 
-void add_to(AppUsage& u, int64_t idle, int64_t seconds) {
-  if (idle == 0) {
-    u.active_events = saturating_add(u.active_events, 1);
-    u.active_sec = saturating_add(u.active_sec, seconds);
-  } else if (idle == 1) {
-    u.idle_sec = saturating_add(u.idle_sec, seconds);
-  }
-}
+struct Tally {
+  int64_t events = 0;
+  int64_t active_events = 0;
+  int64_t active_sec = 0;
+  int64_t idle_sec = 0;
+};
+
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 void add_to(AppUsage& sum, const AppUsage& part) {
   sum.active_events = saturating_add(sum.active_events, part.active_events);
@@ -30,39 +35,43 @@ void add_to(AppUsage& sum, const AppUsage& part) {
 Result<std::vector<DayUsage>> app_usage_by_day(Database::Conn& conn, const Day& first,
                                                const Day& last) {
   std::vector<AppUsage> apps;  // one per application, for its row
-  std::unordered_map<std::string, size_t> slot;
+  std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> slot;
   struct DayTally {
     Day day;
-    std::vector<AppUsage> by_slot;
-    std::vector<bool> seen;
+    std::vector<Tally> by_slot;
   };
   std::vector<DayTally> days;
-  std::string key;
   DW_CHECK(scan_events(conn, first, last, {}, [&](const ScannedEvent& e) {
-    if (days.empty() || days.back().day != e.day) days.push_back({e.day, {}, {}});
-    key.assign(e.app_id);
-    auto [it, added] = slot.try_emplace(key, apps.size());
-    if (added) {
+    if (days.empty() || days.back().day != e.day) days.push_back({e.day, {}});
+    auto it = slot.find(e.app_id);
+    if (it == slot.end()) {
+      it = slot.emplace(std::string(e.app_id), apps.size()).first;
       apps.emplace_back();
-      apps.back().app_id = key;
+      apps.back().app_id = e.app_id;
     }
-    DayTally& day = days.back();
-    if (day.by_slot.size() <= it->second) {
-      day.by_slot.resize(apps.size());
-      day.seen.resize(apps.size());
+    std::vector<Tally>& by_slot = days.back().by_slot;
+    if (by_slot.size() <= it->second) by_slot.resize(apps.size());
+    Tally& t = by_slot[it->second];
+    ++t.events;
+    if (e.idle == 0) {
+      ++t.active_events;
+      t.active_sec = saturating_add(t.active_sec, e.seconds);
+    } else if (e.idle == 1) {
+      t.idle_sec = saturating_add(t.idle_sec, e.seconds);
     }
-    day.seen[it->second] = true;
-    add_to(day.by_slot[it->second], e.idle, e.seconds);
   }));
   DW_CHECK(attach_app_rows(conn, apps));
   std::vector<DayUsage> out;
   out.reserve(days.size());
-  for (DayTally& tally : days) {
+  for (const DayTally& tally : days) {
     DayUsage day{tally.day, {}};
     for (size_t i = 0; i < tally.by_slot.size(); ++i) {
-      if (!tally.seen[i]) continue;
+      const Tally& t = tally.by_slot[i];
+      if (t.events == 0) continue;
       AppUsage u = apps[i];
-      add_to(u, tally.by_slot[i]);
+      u.active_events = t.active_events;
+      u.active_sec = t.active_sec;
+      u.idle_sec = t.idle_sec;
       day.apps.push_back(std::move(u));
     }
     out.push_back(std::move(day));

@@ -83,7 +83,11 @@ std::string csv_name(std::string_view name) {
 }
 
 std::string export_csv(const std::vector<ExportRow>& rows) {
-  std::string out = "日期,应用名称,分类,时长(秒),时长(分钟),效率评分\n";
+  size_t size = 80;
+  for (const ExportRow& row : rows) size += 64 + row.app_name.size() + row.category_name.size();
+  std::string out;
+  out.reserve(size);  // one allocation: growing a large text costs more than writing it
+  out += "日期,应用名称,分类,时长(秒),时长(分钟),效率评分\n";
   for (const ExportRow& row : rows) {
     const uint64_t seconds = unsigned_seconds(row.duration_seconds);
     out += row.date;

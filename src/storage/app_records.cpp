@@ -103,16 +103,20 @@ Result<bool> update_event_end(Database& db, std::string_view event_id, const Dat
 }
 
 Json to_json(const TimelineEntry& t) {
-  return Json::object({{"id", t.id},
-                       {"start", json_time(t.start)},
-                       {"end", json_time(t.end)},
-                       {"appInfo", to_json(t.app_info)},
-                       {"category", t.category ? to_json(*t.category) : Json()},
-                       {"productivityScore", t.productivity_score},
-                       {"isIdle", t.is_idle},
-                       {"title", t.title},
-                       {"domain", t.domain},
-                       {"pageTitle", t.page_title}});
+  // Added one by one: the nested application object is moved in, not copied.
+  Json out = Json::object();
+  out.as_object().reserve(10);
+  out.add("id", t.id);
+  out.add("start", json_time(t.start));
+  out.add("end", json_time(t.end));
+  out.add("appInfo", to_json(t.app_info));
+  out.add("category", t.category ? to_json(*t.category) : Json());
+  out.add("productivityScore", t.productivity_score);
+  out.add("isIdle", t.is_idle);
+  out.add("title", t.title);
+  out.add("domain", t.domain);
+  out.add("pageTitle", t.page_title);
+  return out;
 }
 
 Result<TimelineEntry> map_timeline_row(const Row& row, const DateTime& now) {

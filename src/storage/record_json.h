@@ -27,6 +27,7 @@ inline uint64_t unsigned_seconds(int64_t seconds) {
 template <class T>
 Json json_array_of(const std::vector<T>& items) {
   Json out = Json::array();
+  out.as_array().reserve(items.size());
   for (const T& item : items) out.push_back(to_json(item));
   return out;
 }

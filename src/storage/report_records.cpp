@@ -197,22 +197,28 @@ Result<ExportRow> map_export_row(const Row& row) {
 
 std::string write_export_rows_json(const std::vector<ExportRow>& rows) {
   if (rows.empty()) return "[]";
-  std::string out = "[\n";
+  // Written directly rather than through Json values, into one allocation of about the final
+  // size: an export holds thousands of rows, and growing a large text costs more than writing it.
+  size_t size = 2;
+  for (const ExportRow& r : rows) {
+    size += 128 + r.date.size() + r.app_name.size() + r.category_name.size();
+  }
+  std::string out;
+  out.reserve(size);
+  out += "[\n";
   for (size_t i = 0; i < rows.size(); ++i) {
-    const Json object = to_json(rows[i]);
-    out += "  {\n";
-    const Json::Object& members = object.as_object();
-    for (size_t k = 0; k < members.size(); ++k) {
-      out += "    ";
-      write_json_string(out, members[k].first);
-      out += ": ";
-      members[k].second.dump_to(out);
-      if (k + 1 < members.size()) out += ',';
-      out += '\n';
-    }
-    out += "  }";
-    if (i + 1 < rows.size()) out += ',';
-    out += '\n';
+    const ExportRow& r = rows[i];
+    out += "  {\n    \"date\": ";
+    write_json_string(out, r.date);
+    out += ",\n    \"appName\": ";
+    write_json_string(out, r.app_name);
+    out += ",\n    \"categoryName\": ";
+    write_json_string(out, r.category_name);
+    out += ",\n    \"durationSeconds\": ";
+    out += std::to_string(unsigned_seconds(r.duration_seconds));
+    out += ",\n    \"productivityScore\": ";
+    write_json_real(out, r.productivity_score);
+    out += i + 1 < rows.size() ? "\n  },\n" : "\n  }\n";
   }
   out += ']';
   return out;

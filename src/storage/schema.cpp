@@ -103,6 +103,7 @@ CREATE TABLE IF NOT EXISTS milestone_events (
 );
 CREATE INDEX IF NOT EXISTS idx_milestones_seen ON milestone_events(seen);
 CREATE INDEX IF NOT EXISTS idx_events_ts_start ON activity_events(ts_start);
+CREATE INDEX IF NOT EXISTS idx_events_span ON activity_events(ts_start, ts_end, app_id, idle);
 CREATE INDEX IF NOT EXISTS idx_events_app_id ON activity_events(app_id);
 CREATE INDEX IF NOT EXISTS idx_events_date ON activity_events(date(ts_start));
 CREATE INDEX IF NOT EXISTS idx_ae_url_domain_date ON activity_events(url_domain, ts_start);
