@@ -247,6 +247,8 @@ Result<Json> update_goal_progress(AppState& app, const CommandArgs& args) {
 }
 
 Result<Json> get_gamification_stats(AppState& app, const CommandArgs&) {
+  // The list shows what is stored; a failed seeding leaves it as it was.
+  (void)seed_achievement_definitions(*app.db);
   const Day day = today(app.clock);
   GamificationStats stats;
   {

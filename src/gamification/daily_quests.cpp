@@ -4,7 +4,8 @@
 #include <numeric>
 #include <string>
 
-#include "gamification/day_measure.h"
+#include "core/saturating.h"
+#include "gamification/day_metrics.h"
 #include "gamification/points.h"
 #include "gamification/write_scope.h"
 #include "storage/event_window.h"
@@ -39,12 +40,12 @@ std::array<QuestTemplate, 3> pick_daily_quests(std::string_view date) {
 }
 
 QuestFigures measure_quest_day(Database::Conn& conn, const Day& day) {
-  const DayMeasure measure = measure_day(conn, day);
+  const DayMeasures measure = day_measures(conn, day).value_or(DayMeasures{});
   QuestFigures figures;
   figures.focus_sec = measure.focus_sec;
   figures.active_sec = measure.active_sec;
   figures.app_count = measure.app_count;
-  figures.efficiency_percent = measure.efficiency_percent();
+  figures.efficiency_percent = saturating_to_i64(measure.efficiency);
   figures.category_count = static_cast<int64_t>(measure.categories.size());
   // A disabled limit goal is "completed" at no time at all: only enabled goals count.
   figures.goals_completed =

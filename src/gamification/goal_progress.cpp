@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/saturating.h"
 #include "gamification/goals.h"
 #include "gamification/write_scope.h"
 #include "storage/statement.h"
@@ -15,7 +16,7 @@ std::string goal_progress_id(std::string_view goal_id, std::string_view date) {
   return id;
 }
 
-int64_t goal_value(const Goal& goal, const DayMeasure& day) {
+int64_t goal_value(const Goal& goal, const DayMeasures& day) {
   switch (goal.goal_type) {
     case GoalType::DailyFocus:
       return day.focus_sec;
@@ -23,9 +24,9 @@ int64_t goal_value(const Goal& goal, const DayMeasure& day) {
       return day.active_sec;
     case GoalType::CategoryLimit:
     case GoalType::CategoryTarget:
-      return goal.category_id ? day.category_seconds(*goal.category_id) : 0;
+      return goal.category_id ? category_seconds_of(day, *goal.category_id) : 0;
     case GoalType::Efficiency:
-      return day.efficiency_percent();
+      return saturating_to_i64(day.efficiency);
   }
   return 0;
 }
@@ -67,7 +68,7 @@ Result<std::vector<GoalWithProgress>> compute_goals_with_progress(Database& db, 
   // One hold for the whole computation: every goal is measured against the same events.
   auto conn = db.lock();
   DW_TRY(std::vector<Goal> goals, load_goals(conn, clock));
-  const DayMeasure measure = measure_day(conn, day);
+  const DayMeasures measure = day_measures(conn, day).value_or(DayMeasures{});
   const DateTime now = clock.now();
   // The day's rows are written in one transaction (one commit, not one per goal). The answer
   // does not depend on it: without it each row is stored on its own.

@@ -11,7 +11,7 @@
 #include "core/clock.h"
 #include "core/datetime.h"
 #include "core/result.h"
-#include "gamification/day_measure.h"
+#include "gamification/day_metrics.h"
 #include "storage/database.h"
 #include "storage/goal_records.h"
 
@@ -22,7 +22,7 @@ std::string goal_progress_id(std::string_view goal_id, std::string_view date);
 
 // What the goal counts of the day: seconds, or a whole efficiency percent. A category goal
 // without a category counts 0.
-int64_t goal_value(const Goal& goal, const DayMeasure& day);
+int64_t goal_value(const Goal& goal, const DayMeasures& day);
 // A limit holds while the value is at most the target; any other goal is reached at the target.
 bool goal_completed(const Goal& goal, int64_t value);
 
