@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "backup/restore_document.h"
 #include "commands/backup_commands.h"
 #include "commands/command.h"
 #include "core/clock.h"
@@ -73,6 +74,21 @@ void BM_Backup_Import100kEvents(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_Backup_Import100kEvents)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// The share of the import spent reading the argument text into the document.
+void BM_Backup_ReadRestoreDocument100kEvents(benchmark::State& state) {
+  const std::string& text = restore_arguments();
+  for (auto _ : state) {
+    const Json args = args_of(text);
+    auto document = read_restore_data(*args.find("data"));
+    if (!document.ok()) state.SkipWithError(document.error().c_str());
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_Backup_ReadRestoreDocument100kEvents)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 void BM_Backup_EventsSince30Days(benchmark::State& state) {
   Database& db = bench::shared_history();
