@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "backup/restore_document.h"
 #include "commands/backup_commands.h"
 #include "commands/command.h"
 #include "core/clock.h"
@@ -21,21 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 2025-03-01T12:00:00Z: the last day of the history.
-const DateTime kEnd = DateTime::from_unix(1740830400);
-
-Database& backup_history() {
-  static DatabasePtr db = [] {
-    auto opened = Database::open(":memory:");
-    if (!opened.ok()) std::abort();
-    if (!init_schema(**opened, system_clock()).ok() || !seed_defaults(**opened).ok() ||
-        !bench::generate_history(**opened, kEnd, bench::HistoryShape{}).ok()) {
-      std::abort();
-    }
-    return *opened;
-  }();
-  return *db;
-}
+const DateTime kEnd = bench::kHistoryEnd;
 
 Json args_of(const std::string& text) {
   auto parsed = parse_json(text);
@@ -88,8 +75,23 @@ void BM_Backup_Import100kEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_Backup_Import100kEvents)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
+// The share of the import spent reading the argument text into the document.
+void BM_Backup_ReadRestoreDocument100kEvents(benchmark::State& state) {
+  const std::string& text = restore_arguments();
+  for (auto _ : state) {
+    const Json args = args_of(text);
+    auto document = read_restore_data(*args.find("data"));
+    if (!document.ok()) state.SkipWithError(document.error().c_str());
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_Backup_ReadRestoreDocument100kEvents)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
 void BM_Backup_EventsSince30Days(benchmark::State& state) {
-  Database& db = backup_history();
+  Database& db = bench::shared_history();
   const Json args =
       args_of(R"({"since":")" + to_stored_text(kEnd.plus_seconds(-30 * 86400)) + "\"}");
   for (auto _ : state) {
@@ -105,7 +107,7 @@ BENCHMARK(BM_Backup_EventsSince30Days)
     ->Repetitions(10);
 
 void BM_Backup_LocalDataCounts(benchmark::State& state) {
-  Database& db = backup_history();
+  Database& db = bench::shared_history();
   for (auto _ : state) {
     auto reply = get_local_data_counts_command(db);
     if (!reply.ok()) state.SkipWithError(reply.error().c_str());
@@ -115,7 +117,7 @@ void BM_Backup_LocalDataCounts(benchmark::State& state) {
 BENCHMARK(BM_Backup_LocalDataCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10);
 
 void BM_Backup_DatabaseInfo(benchmark::State& state) {
-  Database& db = backup_history();
+  Database& db = bench::shared_history();
   for (auto _ : state) benchmark::DoNotOptimize(get_database_info_command(db));
 }
 BENCHMARK(BM_Backup_DatabaseInfo)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

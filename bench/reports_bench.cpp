@@ -20,21 +20,7 @@
 namespace dw {
 namespace {
 
-// 2025-03-01T12:00:00Z: the last day of the history.
-const DateTime kEnd = DateTime::from_unix(1740830400);
-
-Database& history() {
-  static DatabasePtr db = [] {
-    auto opened = Database::open(":memory:");
-    if (!opened.ok()) std::abort();
-    if (!init_schema(**opened, system_clock()).ok() || !seed_defaults(**opened).ok() ||
-        !bench::generate_history(**opened, kEnd, bench::HistoryShape{}).ok()) {
-      std::abort();
-    }
-    return *opened;
-  }();
-  return *db;
-}
+Database& history() { return bench::shared_history(); }
 
 Json args_of(const char* text) {
   auto parsed = parse_json(text);

@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/uuid.h"
+#include "storage/schema.h"
 #include "storage/statement.h"
 
 namespace dw::bench {
@@ -19,11 +22,11 @@ struct App {
 };
 
 std::vector<App> make_apps() {
-  const char* known[] = {"Code",     "Cursor",   "Xcode",    "Terminal", "iTerm",   "Slack",
-                         "Discord",  "Zoom",     "WeChat",   "Mail",     "Figma",   "Sketch",
-                         "Notion",   "Obsidian", "Spotify",  "Steam",    "Preview", "Postman",
-                         "DBeaver",  "Blender",  "Telegram", "Messages", "Notes",   "Keynote",
-                         "Numbers",  "Pages",    "VLC",      "Music",    "Warp",    "Zed"};
+  const char* known[] = {"Code",    "Cursor",   "Xcode",    "Terminal", "iTerm",   "Slack",
+                         "Discord", "Zoom",     "WeChat",   "Mail",     "Figma",   "Sketch",
+                         "Notion",  "Obsidian", "Spotify",  "Steam",    "Preview", "Postman",
+                         "DBeaver", "Blender",  "Telegram", "Messages", "Notes",   "Keynote",
+                         "Numbers", "Pages",    "VLC",      "Music",    "Warp",    "Zed"};
   const char* browsers[] = {"Safari", "Google Chrome", "Firefox", "Arc", "Microsoft Edge"};
   std::vector<App> apps;
   for (const char* name : browsers) {
@@ -40,10 +43,9 @@ std::vector<App> make_apps() {
 }
 
 std::vector<std::string> make_domains() {
-  std::vector<std::string> domains = {"github.com",   "stackoverflow.com", "youtube.com",
-                                      "reddit.com",   "docs.google.com",   "news.ycombinator.com",
-                                      "figma.com",    "x.com",             "zhihu.com",
-                                      "mozilla.org"};
+  std::vector<std::string> domains = {
+      "github.com",           "stackoverflow.com", "youtube.com", "reddit.com", "docs.google.com",
+      "news.ycombinator.com", "figma.com",         "x.com",       "zhihu.com",  "mozilla.org"};
   while (domains.size() < 200) domains.push_back(fmt::format("site{}.example", domains.size()));
   return domains;
 }
@@ -63,8 +65,8 @@ Result<void> generate_history(Database& db, const DateTime& end, const HistorySh
                      "VALUES (?1, ?2, ?3)",
                      app.id, app.process, app.display));
   }
-  const char* goals[][2] = {{"g_focus", "daily_focus"}, {"g_active", "daily_active"},
-                            {"g_media", "category_limit"}};
+  const char* goals[][2] = {
+      {"g_focus", "daily_focus"}, {"g_active", "daily_active"}, {"g_media", "category_limit"}};
   for (auto& g : goals) {
     DW_CHECK(execute(conn,
                      "INSERT OR IGNORE INTO goals (goal_id, goal_type, name, target_value, "
@@ -113,10 +115,11 @@ Result<void> generate_history(Database& db, const DateTime& end, const HistorySh
     }
     const char* quests[] = {"focus_time", "check_in", "no_distraction"};
     for (const char* q : quests) {
-      DW_CHECK(execute(conn,
-                       "INSERT OR IGNORE INTO daily_quests (date, quest_type, target_value, "
-                       "reward_points, current_value, completed) VALUES (?1, ?2, 3600, 10, 1800, 0)",
-                       day_text, q));
+      DW_CHECK(
+          execute(conn,
+                  "INSERT OR IGNORE INTO daily_quests (date, quest_type, target_value, "
+                  "reward_points, current_value, completed) VALUES (?1, ?2, 3600, 10, 1800, 0)",
+                  day_text, q));
     }
     DW_CHECK(execute(conn,
                      "INSERT INTO point_logs (log_id, source, points, description, created_at) "
@@ -128,6 +131,19 @@ Result<void> generate_history(Database& db, const DateTime& end, const HistorySh
                    "rewards_claimed) VALUES ('s1', ?1, ?2, 1, '[7,14]')",
                    format_day(add_days(last, -(shape.days - 1))), shape.days));
   return tx.commit();
+}
+
+Database& shared_history() {
+  static DatabasePtr db = [] {
+    auto opened = Database::open(":memory:");
+    if (!opened.ok()) std::abort();
+    if (!init_schema(**opened, system_clock()).ok() || !seed_defaults(**opened).ok() ||
+        !generate_history(**opened, kHistoryEnd, HistoryShape{}).ok()) {
+      std::abort();
+    }
+    return *opened;
+  }();
+  return *db;
 }
 
 }  // namespace dw::bench

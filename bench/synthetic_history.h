@@ -19,4 +19,10 @@ struct HistoryShape {
 // Writes the history ending on the local day of `end` (inclusive) into an initialised database.
 Result<void> generate_history(Database& db, const DateTime& end, const HistoryShape& shape);
 
+// 2025-03-01T12:00:00Z: the last day of the shared history.
+inline const DateTime kHistoryEnd = DateTime::from_unix(1740830400);
+// Two years of the default shape ending at kHistoryEnd, in memory with the schema and seeds,
+// made once per process for every benchmark that only reads it.
+Database& shared_history();
+
 }  // namespace dw::bench

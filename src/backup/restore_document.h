@@ -1,7 +1,8 @@
 #pragma once
 // The backup document the page sends back to restore: up to sixteen lists, one per backed-up
 // table, each of records keyed like the table's columns in camelCase. Reading judges the form
-// only; texts (times, days, enumeration words) are kept exactly as sent.
+// only; texts (times, days, enumeration words) are kept exactly as sent. Where a stored record
+// already holds exactly those fields and types, it serves as the member record.
 
 #include <cstdint>
 #include <optional>
@@ -10,30 +11,17 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "storage/app_records.h"
+#include "storage/checkin_records.h"
+#include "storage/classification_records.h"
+#include "storage/report_records.h"
 
 namespace dw {
 
-struct RestoreApp {
-  std::string app_id;
-  std::string process_name;
-  std::string display_name;
-  std::optional<std::string> icon_path;
-  std::optional<std::string> bundle_id;
-  std::optional<std::string> bundle_path;
-  std::optional<std::string> exe_path;
-  std::optional<std::string> desktop_id;
-};
+// The stored fields of a known application (the sample-only page fields stay absent).
+using RestoreApp = AppInfo;
 
-struct RestoreCategory {
-  std::string category_id;
-  std::string name;
-  std::string color;
-  double score_default = 0.0;
-  std::optional<std::string> icon;
-  std::optional<std::string> description;
-  bool is_custom = false;
-  int32_t sort_order = 0;
-};
+using RestoreCategory = Category;
 
 struct RestoreUserAppCategory {
   std::string app_id;
@@ -65,23 +53,9 @@ struct RestoreEvent {
   bool idle = false;
 };
 
-struct RestoreDailyAgg {
-  std::string date;
-  int64_t total_active_sec = 0;
-  int64_t total_idle_sec = 0;
-  int64_t focus_sec = 0;
-  double score_sum = 0.0;
-  std::optional<std::string> top_app_ids;
-  std::string updated_at;
-};
+using RestoreDailyAgg = DailyAgg;
 
-struct RestoreHeatmapHourly {
-  std::string date;
-  int32_t hour = 0;
-  int64_t active_sec = 0;
-  int64_t idle_sec = 0;
-  double score_avg = 0.0;
-};
+using RestoreHeatmapHourly = HeatmapHourly;
 
 struct RestoreGoal {
   std::string goal_id;
@@ -159,10 +133,8 @@ struct RestorePointLog {
   std::string created_at;
 };
 
-struct RestoreShieldUsage {
-  std::string date;
-  std::string used_at;
-};
+// usedAt is carried as the stored text.
+using RestoreShieldUsage = ShieldUsage;
 
 // Each list is absent when the document leaves it out or gives null.
 struct RestoreData {

@@ -13,17 +13,43 @@ namespace {
 
 enum class Counting { kEveryMember, kInsertedOnly };
 
+// Runs a list's one statement for each member; prepared once per list, since preparing it per
+// member would cost more than the writes of a long list.
+class ListWriter {
+ public:
+  explicit ListWriter(Database::Conn& conn) : conn_(conn) {}
+
+  template <class... Args>
+  Result<int64_t> execute(std::string_view sql, const Args&... args) {
+    if (statement_) {
+      DW_CHECK(statement_->reset());
+    } else {
+      DW_TRY(Statement prepared, Statement::prepare(conn_, sql));
+      statement_.emplace(std::move(prepared));
+    }
+    DW_CHECK(statement_->bind(args...));
+    return statement_->run();
+  }
+
+ private:
+  Database::Conn& conn_;
+  std::optional<Statement> statement_;
+};
+
 // One list, one transaction under the connection lock; a failure rolls the list back whole.
 template <class T, class Write>
-Result<uint64_t> import_list(Database& db, const std::optional<std::vector<T>>& list,
+Result<uint64_t> import_list(Database& db, const std::optional<std::vector<T>>& members,
                              Counting counting, Write write) {
-  if (!list) return uint64_t{0};
+  if (!members) return uint64_t{0};
   auto conn = db.lock();
   DW_TRY(Transaction tx, Transaction::begin(conn));
   uint64_t count = 0;
-  for (const T& member : *list) {
-    DW_TRY(int64_t changed, write(conn, member));
-    if (counting == Counting::kEveryMember || changed > 0) ++count;
+  {
+    ListWriter list(conn);
+    for (const T& member : *members) {
+      DW_TRY(int64_t changed, write(list, member));
+      if (counting == Counting::kEveryMember || changed > 0) ++count;
+    }
   }
   DW_CHECK(tx.commit());
   return count;
@@ -35,178 +61,177 @@ std::optional<std::string> rule_category(const std::optional<std::string>& id) {
   return id;
 }
 
-Result<int64_t> write_app(Database::Conn& conn, const RestoreApp& a) {
-  return execute(conn,
-                 "INSERT INTO apps (app_id, process_name, display_name, icon_path, bundle_id, "
-                 "bundle_path, exe_path, desktop_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-                 "ON CONFLICT(app_id) DO UPDATE SET process_name = excluded.process_name, "
-                 "display_name = excluded.display_name, "
-                 "icon_path = COALESCE(apps.icon_path, excluded.icon_path), "
-                 "bundle_id = COALESCE(excluded.bundle_id, apps.bundle_id), "
-                 "bundle_path = COALESCE(excluded.bundle_path, apps.bundle_path), "
-                 "exe_path = COALESCE(excluded.exe_path, apps.exe_path), "
-                 "desktop_id = COALESCE(excluded.desktop_id, apps.desktop_id)",
-                 a.app_id, a.process_name, a.display_name, a.icon_path, a.bundle_id, a.bundle_path,
-                 a.exe_path, a.desktop_id);
+Result<int64_t> write_app(ListWriter& list, const RestoreApp& a) {
+  return list.execute(
+      "INSERT INTO apps (app_id, process_name, display_name, icon_path, bundle_id, "
+      "bundle_path, exe_path, desktop_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+      "ON CONFLICT(app_id) DO UPDATE SET process_name = excluded.process_name, "
+      "display_name = excluded.display_name, "
+      "icon_path = COALESCE(apps.icon_path, excluded.icon_path), "
+      "bundle_id = COALESCE(excluded.bundle_id, apps.bundle_id), "
+      "bundle_path = COALESCE(excluded.bundle_path, apps.bundle_path), "
+      "exe_path = COALESCE(excluded.exe_path, apps.exe_path), "
+      "desktop_id = COALESCE(excluded.desktop_id, apps.desktop_id)",
+      a.app_id, a.process_name, a.display_name, a.icon_path, a.bundle_id, a.bundle_path, a.exe_path,
+      a.desktop_id);
 }
 
-Result<int64_t> write_category(Database::Conn& conn, const RestoreCategory& c) {
-  return execute(conn,
-                 "INSERT INTO categories (category_id, name, color, score_default, icon, "
-                 "description, is_custom, sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-                 "ON CONFLICT(category_id) DO UPDATE SET name = excluded.name, "
-                 "color = excluded.color, score_default = excluded.score_default, "
-                 "icon = excluded.icon, description = excluded.description, "
-                 "is_custom = excluded.is_custom, sort_order = excluded.sort_order",
-                 c.category_id, c.name, c.color, c.score_default, c.icon, c.description,
-                 c.is_custom, c.sort_order);
+Result<int64_t> write_category(ListWriter& list, const RestoreCategory& c) {
+  return list.execute(
+      "INSERT INTO categories (category_id, name, color, score_default, icon, "
+      "description, is_custom, sort_order) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+      "ON CONFLICT(category_id) DO UPDATE SET name = excluded.name, "
+      "color = excluded.color, score_default = excluded.score_default, "
+      "icon = excluded.icon, description = excluded.description, "
+      "is_custom = excluded.is_custom, sort_order = excluded.sort_order",
+      c.category_id, c.name, c.color, c.score_default, c.icon, c.description, c.is_custom,
+      c.sort_order);
 }
 
-Result<int64_t> write_user_app_category(Database::Conn& conn, const RestoreUserAppCategory& u) {
-  return execute(conn,
-                 "INSERT INTO user_app_categories (app_id, category_id, custom_name, created_at, "
-                 "updated_at) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(app_id) DO UPDATE SET "
-                 "custom_name = COALESCE(user_app_categories.custom_name, excluded.custom_name)",
-                 u.app_id, u.category_id, u.custom_name, u.created_at, u.updated_at);
+Result<int64_t> write_user_app_category(ListWriter& list, const RestoreUserAppCategory& u) {
+  return list.execute(
+      "INSERT INTO user_app_categories (app_id, category_id, custom_name, created_at, "
+      "updated_at) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(app_id) DO UPDATE SET "
+      "custom_name = COALESCE(user_app_categories.custom_name, excluded.custom_name)",
+      u.app_id, u.category_id, u.custom_name, u.created_at, u.updated_at);
 }
 
-Result<int64_t> write_rule(Database::Conn& conn, const RestoreRule& r) {
+Result<int64_t> write_rule(ListWriter& list, const RestoreRule& r) {
   // Without the whitelist flag (older documents) a new rule gets 0 and a stored one keeps its own.
-  return execute(conn,
-                 "INSERT INTO rules (rule_id, match_type, pattern, category_id, "
-                 "productivity_score, enabled, is_focus_whitelist) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, COALESCE(?7, 0)) "
-                 "ON CONFLICT(rule_id) DO UPDATE SET match_type = excluded.match_type, "
-                 "pattern = excluded.pattern, category_id = excluded.category_id, "
-                 "productivity_score = excluded.productivity_score, enabled = excluded.enabled, "
-                 "is_focus_whitelist = COALESCE(?7, rules.is_focus_whitelist)",
-                 r.rule_id, r.match_type, r.pattern, rule_category(r.category_id),
-                 r.productivity_score, r.enabled, r.is_focus_whitelist);
+  return list.execute(
+      "INSERT INTO rules (rule_id, match_type, pattern, category_id, "
+      "productivity_score, enabled, is_focus_whitelist) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, COALESCE(?7, 0)) "
+      "ON CONFLICT(rule_id) DO UPDATE SET match_type = excluded.match_type, "
+      "pattern = excluded.pattern, category_id = excluded.category_id, "
+      "productivity_score = excluded.productivity_score, enabled = excluded.enabled, "
+      "is_focus_whitelist = COALESCE(?7, rules.is_focus_whitelist)",
+      r.rule_id, r.match_type, r.pattern, rule_category(r.category_id), r.productivity_score,
+      r.enabled, r.is_focus_whitelist);
 }
 
-Result<int64_t> write_event(Database::Conn& conn, const RestoreEvent& e) {
-  return execute(conn,
-                 "INSERT OR IGNORE INTO activity_events (id, ts_start, ts_end, app_id, "
-                 "window_title_hash, url_domain, input_active, idle) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                 e.id, e.ts_start, e.ts_end, e.app_id, e.window_title_hash, e.url_domain,
-                 e.input_active, e.idle);
+Result<int64_t> write_event(ListWriter& list, const RestoreEvent& e) {
+  return list.execute(
+      "INSERT OR IGNORE INTO activity_events (id, ts_start, ts_end, app_id, "
+      "window_title_hash, url_domain, input_active, idle) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+      e.id, e.ts_start, e.ts_end, e.app_id, e.window_title_hash, e.url_domain, e.input_active,
+      e.idle);
 }
 
-Result<int64_t> write_daily_agg(Database::Conn& conn, const RestoreDailyAgg& d) {
-  return execute(conn,
-                 "INSERT INTO daily_agg (date, total_active_sec, total_idle_sec, focus_sec, "
-                 "score_sum, top_app_ids, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
-                 "ON CONFLICT(date) DO UPDATE SET total_active_sec = excluded.total_active_sec, "
-                 "total_idle_sec = excluded.total_idle_sec, focus_sec = excluded.focus_sec, "
-                 "score_sum = excluded.score_sum, top_app_ids = excluded.top_app_ids, "
-                 "updated_at = excluded.updated_at "
-                 "WHERE excluded.total_active_sec > daily_agg.total_active_sec",
-                 d.date, d.total_active_sec, d.total_idle_sec, d.focus_sec, d.score_sum,
-                 d.top_app_ids, d.updated_at);
+Result<int64_t> write_daily_agg(ListWriter& list, const RestoreDailyAgg& d) {
+  return list.execute(
+      "INSERT INTO daily_agg (date, total_active_sec, total_idle_sec, focus_sec, "
+      "score_sum, top_app_ids, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+      "ON CONFLICT(date) DO UPDATE SET total_active_sec = excluded.total_active_sec, "
+      "total_idle_sec = excluded.total_idle_sec, focus_sec = excluded.focus_sec, "
+      "score_sum = excluded.score_sum, top_app_ids = excluded.top_app_ids, "
+      "updated_at = excluded.updated_at "
+      "WHERE excluded.total_active_sec > daily_agg.total_active_sec",
+      d.date, d.total_active_sec, d.total_idle_sec, d.focus_sec, d.score_sum, d.top_app_ids,
+      d.updated_at);
 }
 
-Result<int64_t> write_heatmap_cell(Database::Conn& conn, const RestoreHeatmapHourly& h) {
-  return execute(conn,
-                 "INSERT INTO heatmap_hourly (date, hour, active_sec, idle_sec, score_avg) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(date, hour) DO UPDATE SET "
-                 "active_sec = excluded.active_sec, idle_sec = excluded.idle_sec, "
-                 "score_avg = excluded.score_avg "
-                 "WHERE excluded.active_sec > heatmap_hourly.active_sec",
-                 h.date, h.hour, h.active_sec, h.idle_sec, h.score_avg);
+Result<int64_t> write_heatmap_cell(ListWriter& list, const RestoreHeatmapHourly& h) {
+  return list.execute(
+      "INSERT INTO heatmap_hourly (date, hour, active_sec, idle_sec, score_avg) "
+      "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(date, hour) DO UPDATE SET "
+      "active_sec = excluded.active_sec, idle_sec = excluded.idle_sec, "
+      "score_avg = excluded.score_avg "
+      "WHERE excluded.active_sec > heatmap_hourly.active_sec",
+      h.date, h.hour, h.active_sec, h.idle_sec, h.score_avg);
 }
 
-Result<int64_t> write_goal(Database::Conn& conn, const RestoreGoal& g) {
-  return execute(conn,
-                 "INSERT INTO goals (goal_id, goal_type, name, target_value, target_unit, "
-                 "category_id, is_limit, enabled, created_at, updated_at) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
-                 "ON CONFLICT(goal_id) DO UPDATE SET goal_type = excluded.goal_type, "
-                 "name = excluded.name, target_value = excluded.target_value, "
-                 "target_unit = excluded.target_unit, category_id = excluded.category_id, "
-                 "is_limit = excluded.is_limit, updated_at = excluded.updated_at",
-                 g.goal_id, g.goal_type, g.name, g.target_value, g.target_unit, g.category_id,
-                 g.is_limit, g.enabled, g.created_at, g.updated_at);
+Result<int64_t> write_goal(ListWriter& list, const RestoreGoal& g) {
+  return list.execute(
+      "INSERT INTO goals (goal_id, goal_type, name, target_value, target_unit, "
+      "category_id, is_limit, enabled, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+      "ON CONFLICT(goal_id) DO UPDATE SET goal_type = excluded.goal_type, "
+      "name = excluded.name, target_value = excluded.target_value, "
+      "target_unit = excluded.target_unit, category_id = excluded.category_id, "
+      "is_limit = excluded.is_limit, updated_at = excluded.updated_at",
+      g.goal_id, g.goal_type, g.name, g.target_value, g.target_unit, g.category_id, g.is_limit,
+      g.enabled, g.created_at, g.updated_at);
 }
 
-Result<int64_t> write_goal_progress(Database::Conn& conn, const RestoreGoalProgress& p) {
-  return execute(conn,
-                 "INSERT INTO goal_progress (id, goal_id, date, current_value, target_value, "
-                 "completed, completed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
-                 "ON CONFLICT(goal_id, date) DO UPDATE SET "
-                 "current_value = excluded.current_value, completed = excluded.completed, "
-                 "completed_at = excluded.completed_at "
-                 "WHERE excluded.current_value > goal_progress.current_value",
-                 p.id, p.goal_id, p.date, p.current_value, p.target_value, p.completed,
-                 p.completed_at);
+Result<int64_t> write_goal_progress(ListWriter& list, const RestoreGoalProgress& p) {
+  return list.execute(
+      "INSERT INTO goal_progress (id, goal_id, date, current_value, target_value, "
+      "completed, completed_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+      "ON CONFLICT(goal_id, date) DO UPDATE SET "
+      "current_value = excluded.current_value, completed = excluded.completed, "
+      "completed_at = excluded.completed_at "
+      "WHERE excluded.current_value > goal_progress.current_value",
+      p.id, p.goal_id, p.date, p.current_value, p.target_value, p.completed, p.completed_at);
 }
 
-Result<int64_t> write_user_achievement(Database::Conn& conn, const RestoreUserAchievement& a) {
-  return execute(conn,
-                 "INSERT INTO user_achievements (achievement_id, unlocked_at, progress, notified) "
-                 "VALUES (?1, ?2, ?3, ?4) ON CONFLICT(achievement_id) DO UPDATE SET "
-                 "unlocked_at = CASE WHEN excluded.unlocked_at < user_achievements.unlocked_at "
-                 "THEN excluded.unlocked_at ELSE user_achievements.unlocked_at END, "
-                 "progress = MAX(user_achievements.progress, excluded.progress)",
-                 a.achievement_id, a.unlocked_at, a.progress, a.notified);
+Result<int64_t> write_user_achievement(ListWriter& list, const RestoreUserAchievement& a) {
+  return list.execute(
+      "INSERT INTO user_achievements (achievement_id, unlocked_at, progress, notified) "
+      "VALUES (?1, ?2, ?3, ?4) ON CONFLICT(achievement_id) DO UPDATE SET "
+      "unlocked_at = CASE WHEN excluded.unlocked_at < user_achievements.unlocked_at "
+      "THEN excluded.unlocked_at ELSE user_achievements.unlocked_at END, "
+      "progress = MAX(user_achievements.progress, excluded.progress)",
+      a.achievement_id, a.unlocked_at, a.progress, a.notified);
 }
 
-Result<int64_t> write_check_in(Database::Conn& conn, const RestoreCheckIn& c) {
-  return execute(conn,
-                 "INSERT INTO check_ins (date, active_sec, focus_sec, efficiency, is_valid, "
-                 "is_makeup, created_at, tier, base_points, bonus_multiplier, total_points) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
-                 "ON CONFLICT(date) DO UPDATE SET active_sec = excluded.active_sec, "
-                 "focus_sec = excluded.focus_sec, efficiency = excluded.efficiency, "
-                 "is_valid = excluded.is_valid, tier = excluded.tier, "
-                 "base_points = excluded.base_points, "
-                 "bonus_multiplier = excluded.bonus_multiplier, "
-                 "total_points = excluded.total_points "
-                 "WHERE excluded.total_points > check_ins.total_points",
-                 c.date, c.active_sec, c.focus_sec, c.efficiency, c.is_valid, c.is_makeup,
-                 c.created_at, c.tier, c.base_points, c.bonus_multiplier, c.total_points);
+Result<int64_t> write_check_in(ListWriter& list, const RestoreCheckIn& c) {
+  return list.execute(
+      "INSERT INTO check_ins (date, active_sec, focus_sec, efficiency, is_valid, "
+      "is_makeup, created_at, tier, base_points, bonus_multiplier, total_points) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+      "ON CONFLICT(date) DO UPDATE SET active_sec = excluded.active_sec, "
+      "focus_sec = excluded.focus_sec, efficiency = excluded.efficiency, "
+      "is_valid = excluded.is_valid, tier = excluded.tier, "
+      "base_points = excluded.base_points, "
+      "bonus_multiplier = excluded.bonus_multiplier, "
+      "total_points = excluded.total_points "
+      "WHERE excluded.total_points > check_ins.total_points",
+      c.date, c.active_sec, c.focus_sec, c.efficiency, c.is_valid, c.is_makeup, c.created_at,
+      c.tier, c.base_points, c.bonus_multiplier, c.total_points);
 }
 
-Result<int64_t> write_streak(Database::Conn& conn, const RestoreStreak& s) {
-  return execute(conn,
-                 "INSERT INTO streaks (streak_id, start_date, end_date, length, is_current, "
-                 "rewards_claimed) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
-                 "ON CONFLICT(streak_id) DO UPDATE SET length = excluded.length, "
-                 "end_date = excluded.end_date, is_current = excluded.is_current, "
-                 "rewards_claimed = excluded.rewards_claimed "
-                 "WHERE excluded.length > streaks.length",
-                 s.streak_id, s.start_date, s.end_date, s.length, s.is_current, s.rewards_claimed);
+Result<int64_t> write_streak(ListWriter& list, const RestoreStreak& s) {
+  return list.execute(
+      "INSERT INTO streaks (streak_id, start_date, end_date, length, is_current, "
+      "rewards_claimed) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+      "ON CONFLICT(streak_id) DO UPDATE SET length = excluded.length, "
+      "end_date = excluded.end_date, is_current = excluded.is_current, "
+      "rewards_claimed = excluded.rewards_claimed "
+      "WHERE excluded.length > streaks.length",
+      s.streak_id, s.start_date, s.end_date, s.length, s.is_current, s.rewards_claimed);
 }
 
-Result<int64_t> write_shield(Database::Conn& conn, const RestoreProtectionShield& s) {
-  return execute(conn,
-                 "INSERT INTO protection_shields (id, total, max_hold, updated_at) "
-                 "VALUES (?1, ?2, ?3, ?4) ON CONFLICT(id) DO UPDATE SET "
-                 "total = excluded.total, updated_at = excluded.updated_at "
-                 "WHERE excluded.total > protection_shields.total",
-                 s.id, s.total, s.max_hold, s.updated_at);
+Result<int64_t> write_shield(ListWriter& list, const RestoreProtectionShield& s) {
+  return list.execute(
+      "INSERT INTO protection_shields (id, total, max_hold, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4) ON CONFLICT(id) DO UPDATE SET "
+      "total = excluded.total, updated_at = excluded.updated_at "
+      "WHERE excluded.total > protection_shields.total",
+      s.id, s.total, s.max_hold, s.updated_at);
 }
 
-Result<int64_t> write_user_level(Database::Conn& conn, const RestoreUserLevel& l) {
-  return execute(conn,
-                 "INSERT INTO user_level (id, total_points, current_level, points_to_next, "
-                 "updated_at) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(id) DO UPDATE SET "
-                 "total_points = excluded.total_points, current_level = excluded.current_level, "
-                 "points_to_next = excluded.points_to_next, updated_at = excluded.updated_at "
-                 "WHERE excluded.total_points > user_level.total_points",
-                 l.id, l.total_points, l.current_level, l.points_to_next, l.updated_at);
+Result<int64_t> write_user_level(ListWriter& list, const RestoreUserLevel& l) {
+  return list.execute(
+      "INSERT INTO user_level (id, total_points, current_level, points_to_next, "
+      "updated_at) VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(id) DO UPDATE SET "
+      "total_points = excluded.total_points, current_level = excluded.current_level, "
+      "points_to_next = excluded.points_to_next, updated_at = excluded.updated_at "
+      "WHERE excluded.total_points > user_level.total_points",
+      l.id, l.total_points, l.current_level, l.points_to_next, l.updated_at);
 }
 
-Result<int64_t> write_point_log(Database::Conn& conn, const RestorePointLog& p) {
-  return execute(conn,
-                 "INSERT OR IGNORE INTO point_logs (log_id, source, points, description, "
-                 "created_at) VALUES (?1, ?2, ?3, ?4, ?5)",
-                 p.log_id, p.source, p.points, p.description, p.created_at);
+Result<int64_t> write_point_log(ListWriter& list, const RestorePointLog& p) {
+  return list.execute(
+      "INSERT OR IGNORE INTO point_logs (log_id, source, points, description, "
+      "created_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+      p.log_id, p.source, p.points, p.description, p.created_at);
 }
 
-Result<int64_t> write_shield_usage(Database::Conn& conn, const RestoreShieldUsage& u) {
-  return execute(conn, "INSERT OR IGNORE INTO shield_usage (date, used_at) VALUES (?1, ?2)", u.date,
-                 u.used_at);
+Result<int64_t> write_shield_usage(ListWriter& list, const RestoreShieldUsage& u) {
+  return list.execute("INSERT OR IGNORE INTO shield_usage (date, used_at) VALUES (?1, ?2)", u.date,
+                      u.used_at);
 }
 
 }  // namespace

@@ -83,6 +83,11 @@ Result<void> Statement::bind_one(int i, const DateTime& v) {
   return bind_one(i, std::string_view(to_stored_text(v)));
 }
 
+Result<void> Statement::reset() {
+  sqlite3_reset(stmt_);
+  return check(sqlite3_clear_bindings(stmt_));
+}
+
 Result<bool> Statement::step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;

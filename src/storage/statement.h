@@ -41,6 +41,8 @@ class Statement {
     return r;
   }
 
+  // Back to before the first step, with the parameters cleared, to run again.
+  Result<void> reset();
   // True when a row is ready, false when done.
   Result<bool> step();
   // Steps to completion; the number of changed rows.
