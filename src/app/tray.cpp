@@ -78,7 +78,7 @@ void on_tray_icon_event(const TrayHandles& tray, const TrayIconEvent& event) {
   if (event.kind != TrayIconEvent::Kind::kClick || event.state != ButtonState::kUp) return;
   const TodayTotals totals = get_today_totals(*tray.db, *tray.clock);
   const std::string focus_label = tray.labels->read()->focus_label;
-  post_tray_title(tray, today_tray_title(totals, focus_label));
+  (void)post_tray_title(tray, today_tray_title(totals, focus_label));
   if (event.button == MouseButton::kLeft) bring_main_window(tray.platform->windows());
 }
 

@@ -29,7 +29,7 @@ TrayTitle today_tray_title(const TodayTotals& totals, std::string_view focus_lab
                    fmt::format("{}: {}", focus_label, format_duration_short(totals.focus_sec))};
 }
 
-void post_tray_title(const TrayHandles& tray, TrayTitle title) {
+bool post_tray_title(const TrayHandles& tray, TrayTitle title) {
   Platform* platform = tray.platform;
   auto posted =
       platform->main_thread().post([platform, items = tray.items, title = std::move(title)] {
@@ -38,10 +38,13 @@ void post_tray_title(const TrayHandles& tray, TrayTitle title) {
         auto held = items->read();
         if (*held) (void)icon.set_tray_item_text((*held)->focus, title.focus_item);
       });
-  if (!posted.ok()) log::warn(kShellLogTarget, "主线程刷新托盘失败: {}", posted.error());
+  // At debug level: the loop is gone only while the program exits, and a warning there would
+  // be noise in every log whose quit meets a cycle.
+  if (!posted.ok()) log::debug(kShellLogTarget, "主线程刷新托盘失败: {}", posted.error());
+  return posted.ok();
 }
 
-bool refresh_tray_title_once(const TrayHandles& tray) {
+TitleCycle refresh_tray_title_once(const TrayHandles& tray) {
   auto session = find_active_focus_session(*tray.db);
   const bool in_session = session.ok() && session->has_value();
   std::string focus_label;
@@ -51,19 +54,18 @@ bool refresh_tray_title_once(const TrayHandles& tray) {
     focus_label = labels->focus_label;
     focus_remaining = labels->focus_remaining;
   }
-  if (in_session) {
-    post_tray_title(tray,
-                    session_tray_title(**session, tray.clock->now(), focus_label, focus_remaining));
-  } else {
-    post_tray_title(tray, today_tray_title(get_today_totals(*tray.db, *tray.clock), focus_label));
-  }
-  return in_session;
+  const TrayTitle title =
+      in_session ? session_tray_title(**session, tray.clock->now(), focus_label, focus_remaining)
+                 : today_tray_title(get_today_totals(*tray.db, *tray.clock), focus_label);
+  return TitleCycle{.in_session = in_session, .posted = post_tray_title(tray, title)};
 }
 
 void refresh_tray_title_task(std::stop_token stop, TrayHandles tray) {
   for (;;) {
-    const bool in_session = refresh_tray_title_once(tray);
-    if (!tray.clock->sleep_for(in_session ? kTitleEverySession : kTitleEveryOtherwise, stop)) {
+    const TitleCycle cycle = refresh_tray_title_once(tray);
+    if (!cycle.posted) return;
+    if (!tray.clock->sleep_for(cycle.in_session ? kTitleEverySession : kTitleEveryOtherwise,
+                               stop)) {
       return;
     }
   }

@@ -32,12 +32,18 @@ TrayTitle session_tray_title(const FocusSession& session, const DateTime& now,
 // The active time, and "{focusLabel}: {focus time}".
 TrayTitle today_tray_title(const TodayTotals& totals, std::string_view focus_label);
 
-// Hands the change to the main thread without waiting; a refused posting is logged.
-void post_tray_title(const TrayHandles& tray, TrayTitle title);
+// Hands the change to the main thread without waiting. False when the posting was refused, which
+// happens only once the event loop has ended, that is while the program exits.
+bool post_tray_title(const TrayHandles& tray, TrayTitle title);
 
-// One cycle: what the title shows now; true when a focus session runs.
-bool refresh_tray_title_once(const TrayHandles& tray);
-// Cycles at once, then every 5 s during a focus session and every 30 s otherwise, until stopped.
+struct TitleCycle {
+  bool in_session = false;
+  bool posted = true;
+};
+// One cycle: posts what the title shows now.
+TitleCycle refresh_tray_title_once(const TrayHandles& tray);
+// Cycles at once, then every 5 s during a focus session and every 30 s otherwise, until stopped
+// or the event loop has ended.
 void refresh_tray_title_task(std::stop_token stop, TrayHandles tray);
 
 }  // namespace dw

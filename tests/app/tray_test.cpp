@@ -192,5 +192,11 @@ TEST_F(TrayTest, WithoutATrayTheProgramRunsOnAndClosingTheWindowQuits) {
   EXPECT_FALSE(desktop().window("main").visible);
 }
 
+TEST_F(TrayTest, TheTitleTaskEndsOnceTheEventLoopHasEnded) {
+  desktop().close_main_thread();
+  refresh_tray_title_task(std::stop_token(), tray_handles(state()));  // returns, not sleeps
+  EXPECT_EQ(recorded(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace dw::testing

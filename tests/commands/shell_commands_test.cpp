@@ -171,6 +171,8 @@ TEST_F(ShellCommandsTest, AutostartSwitchesAndReportsItsFailures) {
   EXPECT_EQ(call("is_autostart_enabled"), "false");
   EXPECT_EQ(call("enable_autostart"), "true");
   EXPECT_EQ(call("is_autostart_enabled"), "true");
+  // The permission report does not look at the login entry.
+  EXPECT_NE(call("check_permissions").find(R"("auto_start":false)"), std::string::npos);
   EXPECT_EQ(call("disable_autostart"), "true");
   EXPECT_EQ(call("is_autostart_enabled"), "false");
   EXPECT_EQ(recorded(), (std::vector<std::string>{R"({"call":"autostart","enabled":true})",
