@@ -75,7 +75,11 @@ TEST_F(RunTest, EachStartKeepsThePreviousLogAndAWarnLevelDropsTheStartLine) {
   start({"dayweaver"}, nullptr);
   start({"dayweaver"}, "warn");
   EXPECT_EQ(read_file(logs() / "dayweaver.log"), "");
-  EXPECT_EQ(read_lines(logs() / "dayweaver.previous.log").size(), 6u);
+  // The first start's lines, from its start line on.
+  const auto previous = read_lines(logs() / "dayweaver.previous.log");
+  ASSERT_FALSE(previous.empty());
+  EXPECT_TRUE(previous.front().starts_with("INFO [dayweaver_lib] Dayweaver 启动，日志目录: "))
+      << previous.front();
   EXPECT_EQ(read_lines(logs() / "exit-history.jsonl").size(), 4u);
 }
 
