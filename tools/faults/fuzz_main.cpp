@@ -288,7 +288,7 @@ class Run {
   void advance() {
     // Short: at the shortest sampling interval every second is five passes. Longer spans come
     // from pins, where a sleeping loop wakes once.
-    static const double kSeconds[] = {0.2, 1, 2, 2, 2.5, 4, 7, 10, 30, 61};
+    static const double kSeconds[] = {0.2, 1, 2, 2, 2.5, 4, 7, 10};
     const double s = kSeconds[pick(rng_, std::size(kSeconds))];
     const std::string text = "{\"advance\":" + fmt_seconds(s) + "}";
     const auto d = std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9));
