@@ -75,12 +75,12 @@ Result<Json> get_check_in(AppState& app, const CommandArgs& args) {
 
 Result<Json> save_check_in(AppState& app, const CommandArgs& args) {
   DW_TRY(CheckIn check_in, args.get<CheckIn>("checkIn"));
-  return null_or_failed(save_check_in_row(*app.db, check_in), "保存打卡记录失败");
+  return null_or_failed(save_given_check_in(*app.db, check_in), "保存打卡记录失败");
 }
 
 Result<Json> save_streak(AppState& app, const CommandArgs& args) {
   DW_TRY(Streak streak, args.get<Streak>("streak"));
-  return null_or_failed(save_streak_row(*app.db, streak), "保存连续打卡失败");
+  return null_or_failed(save_given_streak(*app.db, streak), "保存连续打卡失败");
 }
 
 Result<Json> get_current_streak(AppState& app, const CommandArgs&) {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <pthread.h>
 
-#include <ctime>
+#include <cerrno>
 #include <system_error>
 
 namespace dw {
@@ -34,6 +34,7 @@ void run_context_thread(const EmbeddedAssets& assets, const std::shared_ptr<Cont
   std::lock_guard lock(slot->mutex);
   slot->value.reset();
   slot->value.emplace(std::move(context));
+  slot->filled.notify_all();
 }
 
 Result<AppContext> build_context_on_thread(const EmbeddedAssets& assets,
@@ -55,21 +56,20 @@ Result<AppContext> build_context_on_thread(const EmbeddedAssets& assets,
   }
   start.release();  // the thread owns it now
 
-  timespec until{};
-  clock_gettime(CLOCK_MONOTONIC, &until);
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline).count();
-  until.tv_sec += static_cast<time_t>(ns / 1'000'000'000);
-  until.tv_nsec += static_cast<long>(ns % 1'000'000'000);
-  if (until.tv_nsec >= 1'000'000'000) {
-    until.tv_sec += 1;
-    until.tv_nsec -= 1'000'000'000;
+  // Waited for through the slot rather than a timed join: a join the thread sanitizer cannot
+  // see leaves it believing the thread alive, and it stops the process when the thread's id comes
+  // back. Once the slot is filled the thread only returns, so the join after it is immediate.
+  {
+    std::unique_lock lock(slot->mutex);
+    if (!slot->filled.wait_for(lock, deadline, [&slot] { return slot->value.has_value(); })) {
+      lock.unlock();
+      // The thread keeps its own reference to the slot, so letting it run on is safe.
+      pthread_detach(thread);
+      return make_error(fmt::format("building the application context did not finish: {}",
+                                    system_error_text(ETIMEDOUT)));
+    }
   }
-  if (int join = pthread_clockjoin_np(thread, nullptr, CLOCK_MONOTONIC, &until); join != 0) {
-    // The thread keeps its own reference to the slot, so letting it run on is safe.
-    pthread_detach(thread);
-    return make_error(fmt::format("building the application context did not finish: {}",
-                                  system_error_text(join)));
-  }
+  pthread_join(thread, nullptr);
   std::lock_guard lock(slot->mutex);
   if (!slot->value) return make_error("the context thread ended without a context");
   Result<AppContext> context = std::move(*slot->value);

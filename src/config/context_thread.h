@@ -3,6 +3,7 @@
 // before the application exists.
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@ inline constexpr std::size_t kContextThreadStackBytes = 8 * 1024 * 1024;
 // Shared by the starting thread and the context thread; whichever lets go last frees it.
 struct ContextSlot {
   std::mutex mutex;
+  std::condition_variable filled;
   std::optional<Result<AppContext>> value;
 };
 

@@ -1,8 +1,30 @@
 #include "core/manual_clock.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace dw {
+
+namespace {
+
+constexpr __int128 kNanosPerSecond = 1'000'000'000;
+
+__int128 nanos_since_epoch(DateTime t) {
+  return static_cast<__int128>(t.seconds) * kNanosPerSecond + t.nanos;
+}
+
+bool fits_i64(__int128 v) {
+  return v >= std::numeric_limits<int64_t>::min() && v <= std::numeric_limits<int64_t>::max();
+}
+
+// `mono` moved by `d` nanoseconds stays a 64-bit count.
+bool mono_can_move(Clock::MonoTime mono, __int128 d) {
+  return fits_i64(static_cast<__int128>(mono.time_since_epoch().count()) + d);
+}
+
+}  // namespace
+
+bool ManualClock::representable(DateTime t) { return fits_i64(nanos_since_epoch(t)); }
 
 ManualClock::ManualClock(DateTime start, TaskActivity* activity, MonoTime mono_start)
     : wall_(start), mono_(mono_start), activity_(activity) {}
@@ -70,29 +92,38 @@ void ManualClock::wait_idle() {
   if (activity_) activity_->wait_idle();
 }
 
-void ManualClock::set(DateTime t) {
+bool ManualClock::set(DateTime t) {
+  if (!representable(t)) return false;
   // Time moves only once every task waits for it.
   wait_idle();
   {
     std::lock_guard lock(mutex_);
-    auto delta = t.to_sys() - wall_.to_sys();
+    const __int128 delta = nanos_since_epoch(t) - nanos_since_epoch(wall_);
+    if (delta > 0 && !mono_can_move(mono_, delta)) return false;
     wall_ = t;
-    if (delta <= std::chrono::nanoseconds::zero()) return;
-    mono_ += std::chrono::duration_cast<std::chrono::nanoseconds>(delta);
+    if (delta <= 0) return true;
+    mono_ += std::chrono::nanoseconds(static_cast<int64_t>(delta));
   }
   // Everything due by the new time wakes once, one after the other, at the new time.
   for (;;) {
     {
       std::lock_guard lock(mutex_);
       Sleeper* due = earliest_locked(mono_);
-      if (!due) return;
+      if (!due) return true;
       wake_locked(*due, false);
     }
     wait_idle();
   }
 }
 
-void ManualClock::advance(std::chrono::nanoseconds d) {
+bool ManualClock::advance(std::chrono::nanoseconds d) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!mono_can_move(mono_, d.count()) ||
+        !fits_i64(nanos_since_epoch(wall_) + static_cast<__int128>(d.count()))) {
+      return false;
+    }
+  }
   wait_idle();
   MonoTime target;
   {
@@ -106,7 +137,7 @@ void ManualClock::advance(std::chrono::nanoseconds d) {
       Sleeper* next = earliest_locked(target);
       if (!next) {
         if (target > mono_) shift_locked(target - mono_);
-        return;
+        return true;
       }
       if (next->deadline > mono_) shift_locked(next->deadline - mono_);
       wake_locked(*next, false);
@@ -115,9 +146,11 @@ void ManualClock::advance(std::chrono::nanoseconds d) {
   }
 }
 
-void ManualClock::set_wall(DateTime t) {
+bool ManualClock::set_wall(DateTime t) {
+  if (!representable(t)) return false;
   std::lock_guard lock(mutex_);
   wall_ = t;
+  return true;
 }
 
 void ManualClock::restart_sleeps() {

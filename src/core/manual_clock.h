@@ -24,15 +24,20 @@ class ManualClock final : public Clock {
   MonoTime monotonic() const override;
   bool sleep_until(MonoTime deadline, std::stop_token stop) override;
 
+  // Both clocks count nanoseconds in 64 bits: instants from about 1677-09-21 to 2262-04-11.
+  static bool representable(DateTime t);
+
   // Jumps to `t`. Later than now: the monotonic time jumps by the same span and every sleeper
   // due by then wakes once, at the new time, one after the other. Earlier: only the wall time
-  // goes back.
-  void set(DateTime t);
+  // goes back. False, with nothing changed, when either clock would leave its range.
+  bool set(DateTime t);
   // Steps forward to each sleeper's deadline in turn, waking it there, then to now + `d`. Equal
-  // deadlines wake in the order their sleepers fell asleep.
-  void advance(std::chrono::nanoseconds d);
-  // Moves only the wall time; monotonic time and sleepers stay.
-  void set_wall(DateTime t);
+  // deadlines wake in the order their sleepers fell asleep. False, with nothing changed, when
+  // either clock would leave its range.
+  bool advance(std::chrono::nanoseconds d);
+  // Moves only the wall time; monotonic time and sleepers stay. False, with nothing changed, for
+  // an instant out of range.
+  bool set_wall(DateTime t);
   // Every sleeper's whole delay counts again from now (a driver's first pin).
   void restart_sleeps();
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/date_argument.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -42,6 +43,11 @@ Result<void> save_check_in_row(Database::Conn& conn, const CheckIn& c) {
       c.date, c.active_sec, c.focus_sec, c.efficiency, c.is_valid, c.is_makeup, c.created_at, tier,
       c.base_points, c.bonus_multiplier, c.total_points));
   return {};
+}
+
+Result<void> save_given_check_in(Database& db, const CheckIn& check_in) {
+  DW_CHECK(parse_date_argument(check_in.date));
+  return save_check_in_row(db, check_in);
 }
 
 }  // namespace dw

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/date_argument.h"
 #include "core/uuid.h"
 #include "gamification/protection_shields.h"
 #include "gamification/write_scope.h"
@@ -39,6 +40,12 @@ Result<void> save_streak_row(Database::Conn& conn, const Streak& streak) {
                    streak.streak_id, streak.start_date, streak.end_date, streak.length,
                    streak.is_current, write_i32_list(streak.rewards_claimed)));
   return {};
+}
+
+Result<void> save_given_streak(Database& db, const Streak& streak) {
+  DW_CHECK(parse_date_argument(streak.start_date));
+  if (streak.end_date) DW_CHECK(parse_date_argument(*streak.end_date));
+  return save_streak_row(db, streak);
 }
 
 Result<void> end_current_streak(Database::Conn& conn, std::string_view end_date) {

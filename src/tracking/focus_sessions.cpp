@@ -47,19 +47,37 @@ Json to_json(const FocusSessionReport& r) {
                        {"status", r.status}});
 }
 
+namespace {
+
+// The end for the active sessions: now, or the latest of their starts when the wall clock went
+// back behind it, since no session may end before it started.
+Result<std::string> active_sessions_end(Database::Conn& conn, const DateTime& now) {
+  DW_TRY(
+      const std::vector<std::string> starts,
+      query_all(conn, "SELECT started_at FROM focus_sessions WHERE status = 'active'", read_text));
+  DateTime end = now;
+  for (const std::string& text : starts) {
+    if (auto start = parse_stored_optional(text); start && *start > end) end = *start;
+  }
+  return to_stored_text(end);
+}
+
+}  // namespace
+
 Result<FocusSession> start_focus_session(Database& db, const Clock& clock, uint64_t target_sec,
                                          std::optional<std::string> goal_id) {
   if (target_sec > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
     return Error{fmt::format("integer {} out of range", target_sec)};
   }
   auto conn = db.lock();
-  // One text for the new start, the end of the sessions it replaces and the reply.
+  // One text for the new start and the reply.
   const std::string now = to_stored_text(clock.now());
   DW_TRY(Transaction tx, Transaction::begin(conn));
+  DW_TRY(const std::string end, active_sessions_end(conn, clock.now()));
   DW_CHECK(execute(conn,
                    "UPDATE focus_sessions SET status = 'cancelled', ended_at = ?1 "
                    "WHERE status = 'active'",
-                   now));
+                   end));
   FocusSession session{
       .id = new_uuid(),
       .started_at = now,
@@ -80,9 +98,10 @@ Result<void> end_focus_session(Database& db, const Clock& clock, std::string_vie
   const std::string_view stored =
       status == kFocusStatusCompleted ? kFocusStatusCompleted : kFocusStatusCancelled;
   auto conn = db.lock();
+  DW_TRY(const std::string end, active_sessions_end(conn, clock.now()));
   DW_CHECK(execute(conn,
                    "UPDATE focus_sessions SET status = ?1, ended_at = ?2 WHERE status = 'active'",
-                   stored, to_stored_text(clock.now())));
+                   stored, end));
   return {};
 }
 

@@ -22,17 +22,23 @@ void start_tracker(Tracker& tracker) {
 void stop_tracker(Tracker& tracker) {
   tracker.running = false;
   tracker.started_at.reset();
-  if (tracker.current_event) {
-    if (auto r = update_event_end(*tracker.db, tracker.current_event->id, tracker.clock->now());
-        !r.ok()) {
+  const DateTime now = tracker.clock->now();
+  if (tracker.current_event && !clock_went_back(tracker, now)) {
+    if (auto r = update_event_end(*tracker.db, tracker.current_event->id, now); !r.ok()) {
       log::error(kTrackerLogTarget, "Failed to update event end on stop: {}", r.error());
     }
-    tracker.current_event.reset();
   }
+  tracker.current_event.reset();
   tracker.focus_streak_secs = 0;
   tracker.last_sample_at.reset();
   tracker.last_sample_mono.reset();
   log::info(kTrackerLogTarget, "追踪器已停止");
+}
+
+bool clock_went_back(const Tracker& tracker, const DateTime& now) {
+  if (!tracker.current_event) return false;
+  return now < tracker.current_event->ts_start ||
+         (tracker.last_sample_at && now < *tracker.last_sample_at);
 }
 
 void apply_settings_to_tracker(Tracker& tracker, const Settings& settings) {

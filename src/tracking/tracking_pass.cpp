@@ -1,5 +1,6 @@
 #include "tracking/tracking_pass.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/log.h"
@@ -16,6 +17,7 @@
 #include "tracking/log_values.h"
 #include "tracking/page_filter.h"
 #include "tracking/streak_milestones.h"
+#include "tracking/tracker_control.h"
 
 namespace dw {
 
@@ -48,6 +50,7 @@ void forget_current_app(Tracker& t) {
 // No time is known between the last pass and this one: the open event already ends at the last
 // pass, and the next sample starts afresh.
 void forget_across_clock_jump(Tracker& t, const DateTime& now, Clock::MonoTime mono) {
+  bool forget = false;
   if (t.last_sample_at && t.last_sample_mono) {
     const int64_t wall_secs = now.seconds_since(*t.last_sample_at);
     const int64_t mono_secs =
@@ -57,11 +60,19 @@ void forget_across_clock_jump(Tracker& t, const DateTime& now, Clock::MonoTime m
                 "Clock jumped {}s between passes (sleep or time change); open event ends at the "
                 "last sample",
                 wall_secs - mono_secs);
-      t.current_event.reset();
-      forget_current_app(t);
-      t.focus_streak_secs = 0;
-      t.last_sample_at.reset();
+      forget = true;
     }
+  }
+  // A smaller step back still must not end the open event before its last good end.
+  if (!forget && clock_went_back(t, now)) {
+    log::info(kTrackerLogTarget, "Clock went back; open event ends at the last sample");
+    forget = true;
+  }
+  if (forget) {
+    t.current_event.reset();
+    forget_current_app(t);
+    t.focus_streak_secs = 0;
+    t.last_sample_at.reset();
   }
   t.last_sample_mono = mono;
 }
@@ -114,6 +125,9 @@ std::optional<DateTime> split_at_midnight(Tracker& t, const DateTime& now) {
     log::warn(kTrackerLogTarget, "Failed to resolve local midnight, falling back to now_utc");
     midnight = now;
   }
+  // Where the zone's day changes run backwards, midnight may not lie between the two; neither
+  // the closed event nor the new one may end before it starts.
+  midnight = std::max(std::min(*midnight, now), t.current_event->ts_start);
   if (auto r = update_event_end(*t.db, t.current_event->id, *midnight); !r.ok()) {
     log::error(kTrackerLogTarget, "Failed to split event at midnight: {}", r.error());
   }

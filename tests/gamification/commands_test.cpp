@@ -96,5 +96,32 @@ TEST_F(GamificationCommands, SaveCheckInKeepsTheStoredCreationAndMakeUp) {
               ::testing::StartsWith("error: invalid args `month` for command `get_shield_usage`"));
 }
 
+TEST_F(GamificationCommands, SavesRefuseDatesThatAreNoCalendarDay) {
+  struct Case {
+    const char* date;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"2024-02-30", "input is out of range"},
+      {"not-a-date", "input contains invalid characters"},
+      {"", "premature end of input"},
+      {"2025-03-10x", "trailing input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    const std::string date = json_quote(c.date);
+    EXPECT_EQ(call("save_check_in", R"({"checkIn":{"date":)" + date +
+                                        R"(,"activeSec":1,"focusSec":1,"efficiency":1,)"
+                                        R"("isValid":true,"isMakeup":false,)"
+                                        R"("createdAt":"2025-03-10T08:00:00Z"}})"),
+              std::string("error: 保存打卡记录失败: ") + c.reason);
+    EXPECT_EQ(call("save_streak", R"({"streak":["a",)" + date + R"(,null,1,true,[]]})"),
+              std::string("error: 保存连续打卡失败: ") + c.reason);
+    EXPECT_EQ(call("save_streak", R"({"streak":["a","2025-03-01",)" + date + R"(,1,true,[]]})"),
+              std::string("error: 保存连续打卡失败: ") + c.reason);
+  }
+  EXPECT_EQ(scalar("SELECT (SELECT COUNT(*) FROM check_ins) + (SELECT COUNT(*) FROM streaks)"), 0);
+}
+
 }  // namespace
 }  // namespace dw

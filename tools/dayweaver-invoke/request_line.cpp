@@ -11,6 +11,7 @@ namespace dw::invoke {
 namespace {
 
 constexpr std::string_view kBadRequest = "bad request line";
+constexpr std::string_view kOutOfRange = "the clock cannot reach that instant";
 // Ten years: beyond that an advance is a typing mistake, not a test.
 constexpr double kMaxAdvanceSeconds = 10.0 * 366 * 24 * 3600;
 
@@ -199,7 +200,7 @@ std::string answer_line(HeadlessApp& app, std::string_view line) {
     if (!when->is_string()) return err_line(kBadRequest);
     auto t = parse_rfc3339(when->as_string());
     if (!t.ok()) return err_line(kBadRequest);
-    app.pin(*t);
+    if (!app.pin(*t)) return err_line(kOutOfRange);
     return ok_line(Json());
   }
   if (const Json* seconds = request.find("advance")) {
@@ -207,7 +208,9 @@ std::string answer_line(HeadlessApp& app, std::string_view line) {
     const double s = seconds->as_number();
     if (!std::isfinite(s) || s < 0 || s > kMaxAdvanceSeconds) return err_line(kBadRequest);
     if (!app.pinned()) return err_line("the clock is not pinned");
-    app.advance(std::chrono::nanoseconds(std::llround(s * 1e9)));
+    if (!app.advance(std::chrono::nanoseconds(std::llround(s * 1e9)))) {
+      return err_line(kOutOfRange);
+    }
     return ok_line(Json());
   }
   if (const Json* desktop = request.find("desktop")) {

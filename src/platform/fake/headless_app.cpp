@@ -94,20 +94,22 @@ Result<Json> HeadlessApp::call(std::string_view name, std::string_view args_json
 
 bool HeadlessApp::settle() { return activity_->wait_idle(); }
 
-void HeadlessApp::pin(DateTime t) {
+bool HeadlessApp::pin(DateTime t) {
   if (!pinned_) {
+    if (!clock_->set_wall(t)) return false;
     pinned_ = true;
-    clock_->set_wall(t);
     clock_->restart_sleeps();
-  } else {
-    clock_->set(t);
+  } else if (!clock_->set(t)) {
+    return false;
   }
   settle();
+  return true;
 }
 
-void HeadlessApp::advance(std::chrono::nanoseconds d) {
-  clock_->advance(d);
+bool HeadlessApp::advance(std::chrono::nanoseconds d) {
+  if (!clock_->advance(d)) return false;
   settle();
+  return true;
 }
 
 void HeadlessApp::follow_real_time() {

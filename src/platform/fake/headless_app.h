@@ -48,11 +48,13 @@ class HeadlessApp {
   bool settle();
 
   // Pins the clock at `t` (wall and monotonic stand still from now on). The first pin lets every
-  // pending sleep count its whole delay from the pin.
-  void pin(DateTime t);
+  // pending sleep count its whole delay from the pin. False, with nothing changed, for an
+  // instant beyond the clock's range.
+  bool pin(DateTime t);
   bool pinned() const { return pinned_; }
-  // Moves a pinned clock forward, waking each sleeper at its deadline in turn.
-  void advance(std::chrono::nanoseconds d);
+  // Moves a pinned clock forward, waking each sleeper at its deadline in turn. False, with
+  // nothing changed, when that would leave the clock's range.
+  bool advance(std::chrono::nanoseconds d);
   // Before the first pin the clock follows real time: moves it by the real time elapsed.
   void follow_real_time();
 

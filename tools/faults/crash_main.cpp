@@ -1,0 +1,270 @@
+// dayweaver-crash [--kills N] [--seed N] [--keep]
+//
+// The command driver tracking in real time under a stream of writes, killed with SIGKILL at a
+// random moment and started again on the same data directory, N times. After each kill the
+// database must pass the invariant checker, and the activity before the kill may lack at most
+// one sampling interval.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/json.h"
+#include "invariants.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr double kSampleSeconds = 2.0;  // the default sampling interval
+// A pass is due every interval; this much more allows for a pass held up by a busy machine.
+constexpr double kLateSeconds = 1.5;
+
+class Driver {
+ public:
+  Driver(const fs::path& dir) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+      std::perror("dayweaver-crash: pipe");
+      std::exit(2);
+    }
+    const std::string data = (dir / "data").string();
+    const std::string log = (dir / "driver.log").string();
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      int err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (err >= 0) dup2(err, 2);
+      setenv("HOME", (dir / "home").c_str(), 1);
+      setenv("DAYWEAVER_LOG", "warn", 1);
+      execl(DW_DRIVER, DW_DRIVER, "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+  }
+  ~Driver() {
+    close(to_);
+    close(from_);
+  }
+
+  bool send(const std::string& line) {
+    std::string text = line + "\n";
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+      ssize_t n = write(to_, p, left);
+      if (n <= 0) return false;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  // The next reply line, or none by the deadline (or when the driver is gone).
+  std::optional<std::string> reply(Clock::time_point deadline) {
+    for (;;) {
+      if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd p{from_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[4096];
+      ssize_t n = read(from_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+  void kill_now() {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1;
+  int from_ = -1;
+  std::string buffer_;
+};
+
+// The latest end of any event, as Unix seconds.
+std::optional<double> latest_event_end(const fs::path& db_file) {
+  sqlite3* db = nullptr;
+  std::optional<double> latest;
+  if (sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT ts_end FROM activity_events", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (auto t = dw::parse_rfc3339(text ? text : ""); t.ok()) {
+          const double s = static_cast<double>(t->seconds) + t->nanos / 1e9;
+          if (!latest || s > *latest) latest = s;
+        }
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return latest;
+}
+
+double unix_now() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool is_reply(const std::string& line) {
+  auto parsed = dw::parse_json(line);
+  return parsed.ok() && parsed->is_object() && parsed->as_object().size() == 1 &&
+         (parsed->find("ok") || (parsed->find("err") && parsed->find("err")->is_string()));
+}
+
+std::string write_line(std::mt19937_64& rng, int n) {
+  static const char* const kFronts[] = {
+      R"({"desktop":{"front":{"name":"Code","pid":101},"idle":0}})",
+      R"({"desktop":{"front":{"name":"Safari","bundleId":"com.apple.Safari","pid":42},"page":{"url":"https://github.com/a/b","title":"b"},"idle":0}})",
+      R"({"desktop":{"front":{"name":"Slack","pid":55},"page":null,"idle":0}})"};
+  switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
+    case 0:
+      return R"({"cmd":"add_points","args":{"source":"share","points":)" + std::to_string(n % 50) +
+             R"(,"description":"crash test"}})";
+    case 1:
+      return R"({"cmd":"set_kv_setting","args":{"key":"crash.k)" + std::to_string(n % 20) +
+             R"(","value":"v)" + std::to_string(n) + R"("}})";
+    case 2:
+      return R"({"cmd":"start_focus_session","args":{"targetSec":1500}})";
+    case 3:
+      return R"({"cmd":"end_focus_session","args":{"status":"completed"}})";
+    case 4:
+      return R"({"cmd":"process_daily_check_in","args":{}})";
+    default:
+      return kFronts[std::uniform_int_distribution<int>(0, 2)(rng)];
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int kills = 10;
+  uint64_t seed =
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--kills" && i + 1 < argc) {
+      kills = std::atoi(argv[++i]);
+    } else if (a == "--seed" && i + 1 < argc) {
+      seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (a == "--keep") {
+      keep = true;
+    } else {
+      std::cerr << "usage: dayweaver-crash [--kills N] [--seed N] [--keep]\n";
+      return 2;
+    }
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = (fs::path(tmp && *tmp ? tmp : "/tmp") / "dw-crash-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("dayweaver-crash: mkdtemp");
+    return 2;
+  }
+  const fs::path dir = pattern;
+  fs::create_directories(dir / "home");
+  std::cout << "dayweaver-crash: seed " << seed << ", directory " << dir.string() << std::endl;
+  std::mt19937_64 rng(seed);
+  std::vector<std::string> findings;
+  int writes = 0;
+  auto finding = [&findings](std::string text) {
+    std::cerr << "dayweaver-crash: FINDING: " << text << "\n";
+    findings.push_back(std::move(text));
+  };
+
+  for (int k = 1; k <= kills; ++k) {
+    const auto started = Clock::now();
+    const auto kill_at =
+        started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                      std::uniform_real_distribution<double>(0.3, 6.0)(rng)));
+    Driver driver(dir);
+    std::optional<double> tracking_since;
+    // Start-up may be slow; the replies before tracking runs are waited for in full.
+    auto ask = [&](const std::string& line, Clock::time_point deadline) {
+      if (!driver.send(line)) return false;
+      auto reply = driver.reply(deadline);
+      if (!reply) return false;
+      if (!is_reply(*reply) || reply->find("\"err\"") != std::string::npos) {
+        finding("kill " + std::to_string(k) + ": " + line + " answered " + *reply);
+      }
+      ++writes;
+      return true;
+    };
+    const auto long_wait = Clock::now() + 30s;
+    if (ask(R"({"desktop":{"front":{"name":"Code","pid":101},"idle":0}})", long_wait) &&
+        ask(R"({"cmd":"start_tracking","args":{}})", long_wait)) {
+      tracking_since = unix_now();
+    }
+    while (Clock::now() < kill_at) {
+      // A kill that comes while a command runs is as welcome as one between commands.
+      if (!ask(write_line(rng, writes), kill_at)) break;
+      const auto pause = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(rng));
+      std::this_thread::sleep_until(std::min(kill_at, Clock::now() + pause));
+    }
+    driver.kill_now();
+    const double killed_at = unix_now();
+
+    const fs::path db_file = dir / "data" / "dayweaver.db";
+    for (std::string& f : dw::faults::check_invariants(db_file, {})) {
+      finding("kill " + std::to_string(k) + ": " + f);
+    }
+    const auto latest = latest_event_end(db_file);
+    std::cout << "kill " << k << " after "
+              << std::chrono::duration<double>(Clock::now() - started).count() << " s";
+    if (latest) std::cout << "; the activity recorded ends " << killed_at - *latest << " s before";
+    std::cout << std::endl;
+    if (tracking_since && killed_at - *tracking_since > kSampleSeconds + kLateSeconds) {
+      if (!latest) {
+        finding("kill " + std::to_string(k) + ": no activity recorded");
+      } else if (killed_at - *latest > kSampleSeconds + kLateSeconds) {
+        finding("kill " + std::to_string(k) + ": the last " + std::to_string(killed_at - *latest) +
+                " s of activity are missing");
+      }
+    }
+  }
+
+  std::cout << "dayweaver-crash: " << kills << " kills, " << writes << " requests answered, "
+            << findings.size() << " findings\n";
+  std::cout << "crash: " << (findings.empty() ? 1 : 0) << " passed, " << (findings.empty() ? 0 : 1)
+            << " failed\n";
+  if (findings.empty() && !keep) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  } else {
+    std::cout << "dayweaver-crash: the directory is kept: " << dir.string() << "\n";
+  }
+  return findings.empty() ? 0 : 1;
+}
