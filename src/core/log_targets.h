@@ -12,6 +12,5 @@ inline constexpr std::string_view kDatabaseLogTarget = "dayweaver_lib::database"
 inline constexpr std::string_view kUrlExtractorLogTarget = "dayweaver_lib::url_extractor";
 inline constexpr std::string_view kIconExtractorLogTarget = "dayweaver_lib::icon_extractor";
 inline constexpr std::string_view kPermissionsLogTarget = "dayweaver_lib::permissions";
-inline constexpr std::string_view kDatabaseLogTarget = "dayweaver_lib::database";
 
 }  // namespace dw
