@@ -71,7 +71,7 @@ Result<void> clear_data(Database& db, ClearScope scope) {
     DW_CHECK(tx.commit());
   }
   if (auto r = execute_batch(conn, "VACUUM"); !r.ok()) {
-    log::warn(kShellLogTarget, "VACUUM after clearing data failed: {}", r.error());
+    log::warn(kDatabaseLogTarget, "VACUUM after clearing data failed: {}", r.error());
   }
   return {};
 }
