@@ -167,11 +167,11 @@ void check_points(Reader& db, std::vector<std::string>& findings) {
 }
 
 void check_dates(Reader& db, std::vector<std::string>& findings) {
+  // Achievements' start and end are month-days of a season ("03-01"), not days.
   static const std::pair<const char*, const char*> kDateColumns[] = {
-      {"check_ins", "date"},        {"streaks", "start_date"}, {"streaks", "end_date"},
-      {"shield_usage", "date"},     {"daily_agg", "date"},     {"heatmap_hourly", "date"},
-      {"goal_progress", "date"},    {"daily_quests", "date"},  {"achievements", "start_date"},
-      {"achievements", "end_date"},
+      {"check_ins", "date"},     {"streaks", "start_date"}, {"streaks", "end_date"},
+      {"shield_usage", "date"},  {"daily_agg", "date"},     {"heatmap_hourly", "date"},
+      {"goal_progress", "date"}, {"daily_quests", "date"},
   };
   for (const auto& [table, column] : kDateColumns) {
     if (!db.has_column(table, column)) continue;
