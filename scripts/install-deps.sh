@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; does nothing when all are present.
-# Usage: install-deps.sh [core|test|desktop|all]
+# Usage: install-deps.sh [core|test|desktop|browser|all]
 set -euo pipefail
 what=${1:-all}
 
 core_pkgs=(build-essential cmake pkg-config libsqlite3-dev nlohmann-json3-dev libfmt-dev libspdlog-dev
   libcurl4-openssl-dev uuid-dev libssl-dev zlib1g-dev libpcre2-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool dbus dbus-x11 x11-utils xterm
-  chromium firefox-esr)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool dbus dbus-x11 x11-utils xterm)
+# Only the browser session test needs them: scripts/browser-test.sh.
+browser_pkgs=(chromium firefox-esr)
 desktop_pkgs=(libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
   libnotify-dev libx11-dev libxss-dev libxres-dev libatspi2.0-dev at-spi2-core fonts-wqy-microhei)
 
@@ -16,8 +17,9 @@ case "$what" in
   core) ;;
   test) pkgs+=("${test_pkgs[@]}" "${desktop_pkgs[@]}") ;;
   desktop) pkgs+=("${desktop_pkgs[@]}") ;;
-  all) pkgs+=("${test_pkgs[@]}" "${desktop_pkgs[@]}") ;;
-  *) echo "usage: $0 [core|test|desktop|all]" >&2; exit 2 ;;
+  browser) pkgs+=("${test_pkgs[@]}" "${desktop_pkgs[@]}" "${browser_pkgs[@]}") ;;
+  all) pkgs+=("${test_pkgs[@]}" "${desktop_pkgs[@]}" "${browser_pkgs[@]}") ;;
+  *) echo "usage: $0 [core|test|desktop|browser|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -7,4 +7,6 @@ build=${DW_BUILD_DIR:-build}
 cmake -S . -B "$build" -DDW_BUILD_TESTS=ON -DDW_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+# The browser session (real browsers, minutes, sensitive to a loaded machine) runs on its own:
+# scripts/browser-test.sh.
+ctest --output-on-failure -j"$(nproc)" --timeout 600 -LE browser
