@@ -209,7 +209,7 @@ struct ReportCall {
 };
 
 ManualClock& history_clock() {
-  static ManualClock clock(kEnd);
+  static ManualClock clock(bench::kHistoryEnd);
   return clock;
 }
 
