@@ -1,6 +1,8 @@
-#include "gamification/day_totals.h"
+#include "storage/day_activity.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "gamification_fixture.h"
 
@@ -9,6 +11,18 @@ namespace {
 
 using testing::at;
 using DayTotalsTest = testing::GamificationTest;
+
+using Figures = std::pair<int64_t, int64_t>;
+
+// Active and focus seconds of a local date, as the tracking status, the tray and the check-in
+// read them; {-1, -1} when the read fails.
+Figures figures(Database::Conn& conn, const char* date) {
+  auto day = parse_day(date);
+  if (!day) return {-1, -1};
+  auto read = day_activity(conn, *day);
+  if (!read.ok()) return {-1, -1};
+  return {read->active_sec, read->focus_sec};
+}
 
 TEST_F(DayTotalsTest, CountsNonIdleTimeOfEventsStartingOnTheLocalDate) {
   use_zone("CST-8");
@@ -19,9 +33,9 @@ TEST_F(DayTotalsTest, CountsNonIdleTimeOfEventsStartingOnTheLocalDate) {
       "INSERT INTO activity_events (id, ts_start, ts_end, app_id, idle) VALUES "
       "('frac', '2025-03-09T16:59:59.9+00:00', '2025-03-09T17:00:00.1+00:00', 'app_dev', 0)");
   auto conn = db->lock();
-  EXPECT_EQ(query_day_totals(conn, "2025-03-09"), (DayTotals{1800, 1800, 100.0}));
-  EXPECT_EQ(query_day_totals(conn, "2025-03-10"), (DayTotals{601, 1, 1.0 / 601.0 * 100.0}));
-  EXPECT_EQ(query_day_totals(conn, "2025-03-11"), (DayTotals{}));
+  EXPECT_EQ(figures(conn, "2025-03-09"), (Figures{1800, 1800}));
+  EXPECT_EQ(figures(conn, "2025-03-10"), (Figures{601, 1}));
+  EXPECT_EQ(figures(conn, "2025-03-11"), (Figures{0, 0}));
 }
 
 TEST_F(DayTotalsTest, FocusFollowsOverridesAndCountsEachEventOnce) {
@@ -33,13 +47,13 @@ TEST_F(DayTotalsTest, FocusFollowsOverridesAndCountsEachEventOnce) {
   add_event("app_other", at("2025-03-10T10:00:00Z"), 600);
   {
     auto conn = db->lock();
-    EXPECT_EQ(query_day_totals(conn, "2025-03-10"), (DayTotals{4200, 3600, 3600.0 / 4200 * 100}));
+    EXPECT_EQ(figures(conn, "2025-03-10"), (Figures{4200, 3600}));
   }
   exec(
       "INSERT INTO user_app_categories (app_id, category_id, created_at, updated_at) VALUES "
       "('app_dev', 'cat_other', 'x', 'x')");
   auto conn = db->lock();
-  EXPECT_EQ(query_day_totals(conn, "2025-03-10"), (DayTotals{4200, 0, 0.0}));
+  EXPECT_EQ(figures(conn, "2025-03-10"), (Figures{4200, 0}));
 }
 
 }  // namespace
