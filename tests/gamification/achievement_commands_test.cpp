@@ -3,43 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
 
-#include "commands/app_state.h"
-#include "commands/dispatch.h"
-#include "commands/gamification_commands.h"
-#include "core/task_runtime.h"
-#include "gamification_fixture.h"
-#include "platform/fake/fake_platform.h"
+#include "gamification_commands_fixture.h"
 
 namespace dw {
 namespace {
 
-class AchievementCommands : public testing::GamificationTest {
+class AchievementCommands : public testing::GamificationCommands {
  protected:
-  void SetUp() override {
-    GamificationTest::SetUp();
-    register_gamification_commands(table_);
-    state_ = make_app_state(db, clock, platform_, tasks_);
-  }
-  void TearDown() override {
-    state_.reset();
-    GamificationTest::TearDown();
-  }
-  std::string call(std::string_view name, std::string_view args = "{}") {
-    auto r = dispatch(table_, *state_, name, args);
-    return r.ok() ? r->dump() : "error: " + r.error();
-  }
   void refuse(const char* when) {
     exec(std::string("CREATE TRIGGER refuse ") + when +
          " ON user_achievements BEGIN SELECT RAISE(ABORT, 'refused'); END");
   }
-
- private:
-  CommandTable table_;
-  FakePlatform platform_{clock};
-  TaskRuntime tasks_;
-  std::shared_ptr<AppState> state_;
 };
 
 TEST_F(AchievementCommands, DayMetricsAnswerBareNumbers) {
