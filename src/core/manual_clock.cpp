@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/brief_spin.h"
+
 namespace dw {
 
 namespace {
@@ -59,6 +61,9 @@ bool ManualClock::sleep_until(MonoTime deadline, std::stop_token stop) {
   // Counted as asleep only now that a stop can wake it: leaving earlier lets a stop that comes
   // in between go unseen while the count reads idle. A wake that came first has entered for us.
   if (s.activity) s.activity->leave();
+  lock.unlock();
+  spin_briefly([&s] { return s.ready.load(); });
+  lock.lock();
   s.cv.wait(lock, [&s] { return s.woken; });
   return !s.stopped;
 }
@@ -66,6 +71,7 @@ bool ManualClock::sleep_until(MonoTime deadline, std::stop_token stop) {
 void ManualClock::wake_locked(Sleeper& s, bool stopped) {
   if (s.woken) return;
   s.woken = true;
+  s.ready = true;
   s.stopped = stopped;
   sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &s));
   // Counted as running before it even wakes, so a waiter for idleness cannot slip in between.

@@ -2,6 +2,7 @@
 // A clock that moves only when told to, so loop, cooldown and midnight tests run in microseconds
 // and give the same result every time.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -50,6 +51,7 @@ class ManualClock final : public Clock {
     MonoTime since;
     TaskActivity* activity = nullptr;
     bool woken = false;
+    std::atomic<bool> ready = false;  // woken, for a look without the lock
     bool stopped = false;
     std::condition_variable cv;
   };

@@ -1,5 +1,7 @@
 #include "core/task_activity.h"
 
+#include "core/brief_spin.h"
+
 namespace dw {
 
 namespace {
@@ -64,6 +66,9 @@ bool TaskActivity::wait_idle(std::chrono::milliseconds limit) {
     }
     if (std::chrono::steady_clock::now() >= give_up) return false;
     // Posts notify, so a task that posts and keeps running wakes us too.
+    lock.unlock();
+    spin_briefly([&] { return events_.load() != seen || runnable_.load() <= 0; });
+    lock.lock();
     idle_.wait_until(lock, give_up, [&] { return events_ != seen || runnable_ <= 0; });
   }
 }

@@ -3,6 +3,7 @@
 // the count is zero: every task then sleeps on the clock, waits in a queue, or has ended, and
 // nothing more happens until time moves or the main thread answers.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -51,8 +52,9 @@ class TaskActivity {
  private:
   mutable std::mutex mutex_;
   std::condition_variable idle_;
-  int runnable_ = 0;
-  uint64_t events_ = 0;
+  // Written under the mutex; read without it only to spin before blocking.
+  std::atomic<int> runnable_ = 0;
+  std::atomic<uint64_t> events_ = 0;
   std::function<bool()> pump_;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// Polls `done` for a short while before the caller blocks. A driver on a pinned clock hands
+// work to a task and back thousands of times a second; each hand-over that ends in a sleep and a
+// wake-up costs far more than the work handed over.
+
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace dw {
+
+inline constexpr std::chrono::microseconds kBriefSpin{50};
+
+template <class Done>
+bool spin_briefly(Done done, std::chrono::microseconds limit = kBriefSpin) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      _mm_pause();
+#endif
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+}
+
+}  // namespace dw
