@@ -32,8 +32,11 @@ Result<std::shared_ptr<Database>> Database::open(const std::string& path) {
   return std::shared_ptr<Database>(new Database(path, db));
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  statements_.clear();
+  sqlite3_close(db_);
+}
 
-Database::Conn Database::lock() { return Conn(db_, mutex_); }
+Database::Conn Database::lock() { return Conn(*this); }
 
 }  // namespace dw

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "storage/statement_cache.h"
 
 namespace dw {
 
@@ -26,12 +27,13 @@ class Database {
   // Holding a Conn is holding the connection lock.
   class Conn {
    public:
-    sqlite3* raw() const { return db_; }
+    sqlite3* raw() const { return db_->db_; }
+    StatementCache& statements() const { return db_->statements_; }
 
    private:
     friend class Database;
-    Conn(sqlite3* db, std::mutex& m) : db_(db), lock_(m) {}
-    sqlite3* db_;
+    explicit Conn(Database& db) : db_(&db), lock_(db.mutex_) {}
+    Database* db_;
     std::unique_lock<std::mutex> lock_;
   };
   Conn lock();
@@ -40,6 +42,7 @@ class Database {
   Database(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
   std::string path_;
   sqlite3* db_;
+  StatementCache statements_;
   std::mutex mutex_;
 };
 

@@ -38,20 +38,23 @@ size_t invalid_utf8_at(std::string_view s) {
 }  // namespace
 
 Result<Statement> Statement::prepare(Database::Conn& conn, std::string_view sql) {
+  StatementCache::Slot* home = conn.statements().slot(sql);
+  if (sqlite3_stmt* kept = StatementCache::take(home)) return Statement(conn.raw(), kept, home);
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(conn.raw(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  const unsigned flags = home ? SQLITE_PREPARE_PERSISTENT : 0;
+  int rc = sqlite3_prepare_v3(conn.raw(), sql.data(), static_cast<int>(sql.size()), flags, &stmt,
+                              nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return Error{sqlite3_errmsg(conn.raw())};
   }
-  return Statement(conn.raw(), stmt);
+  return Statement(conn.raw(), stmt, home);
 }
 
-Statement::~Statement() {
-  if (stmt_) sqlite3_finalize(stmt_);
-}
+Statement::~Statement() { StatementCache::give_back(home_, stmt_); }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), home_(other.home_) {
   other.stmt_ = nullptr;
 }
 

@@ -51,7 +51,8 @@ class Statement {
   sqlite3_stmt* raw() const { return stmt_; }
 
  private:
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache::Slot* home)
+      : db_(db), stmt_(stmt), home_(home) {}
   static Error wrong_count(size_t got, int needed);
   Result<void> check(int rc);
 
@@ -75,6 +76,7 @@ class Statement {
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  StatementCache::Slot* home_;  // where it goes back to when done; null: finalized
 };
 
 // The current result row; reads by 0-based column position.
