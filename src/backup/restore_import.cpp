@@ -36,37 +36,12 @@ class ListWriter {
   std::optional<Statement> statement_;
 };
 
-// While a long list is written, its new table and index pages stay in memory until the commit
-// instead of being spilled to the log and read back; the connection's own size comes back after.
-class RoomyPageCache {
- public:
-  RoomyPageCache(Database::Conn& conn, size_t members) : conn_(conn) {
-    if (members < kLongList) return;
-    auto size = query_one(conn, "PRAGMA cache_size", read_i64);
-    if (!size.ok() || !execute_batch(conn, "PRAGMA cache_size=-32768").ok()) return;  // KiB
-    previous_ = *size;
-  }
-  ~RoomyPageCache() {
-    if (!previous_) return;
-    const std::string restore = "PRAGMA cache_size=" + std::to_string(*previous_);
-    (void)execute_batch(conn_, restore.c_str());
-  }
-  RoomyPageCache(const RoomyPageCache&) = delete;
-  RoomyPageCache& operator=(const RoomyPageCache&) = delete;
-
- private:
-  static constexpr size_t kLongList = 4096;
-  Database::Conn& conn_;
-  std::optional<int64_t> previous_;
-};
-
 // One list, one transaction under the connection lock; a failure rolls the list back whole.
 template <class T, class Write>
 Result<uint64_t> import_list(Database& db, const std::optional<std::vector<T>>& members,
                              Counting counting, Write write) {
   if (!members) return uint64_t{0};
   auto conn = db.lock();
-  const RoomyPageCache cache(conn, members->size());
   DW_TRY(Transaction tx, Transaction::begin(conn));
   uint64_t count = 0;
   {
