@@ -27,7 +27,7 @@ const DateTime kEnd = bench::kHistoryEnd;
 Json args_of(const std::string& text) {
   auto parsed = parse_json(text);
   if (!parsed.ok()) std::abort();
-  return *parsed;
+  return std::move(parsed).value();  // the dispatcher keeps the parsed tree; no copy of it
 }
 
 // The import's argument as the page sends it: 100,000 events of 60 applications, 2 s apart.

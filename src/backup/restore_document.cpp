@@ -98,8 +98,9 @@ Result<void> read_list(const Json& v, const Layout<T>& layout, std::vector<T>& o
   if (!v.is_array()) return invalid_type(v, "a sequence");
   static const std::vector<size_t> order = key_order(layout.fields);
   const Json::Array& items = v.as_array();
-  // A long list reserves at most 1 MiB up front and grows from there.
-  out.reserve(std::min(items.size(), (size_t{1} << 20) / sizeof(T)));
+  // Room for the whole list at once (regrowing moves every record read so far and touches
+  // fresh memory each time), but never more than 64 MiB up front for a list of junk.
+  out.reserve(std::min(items.size(), (size_t{64} << 20) / sizeof(T)));
   for (const Json& item : items) {
     T record{};
     DW_CHECK(read_record(item, layout, order, record));

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,106 @@ double Json::as_number() const {
   }
 }
 
+void Json::destroy() noexcept {
+  switch (kind_) {
+    case Kind::String:
+      string_.~basic_string();
+      break;
+    case Kind::Array:
+      array_.~Array();
+      break;
+    case Kind::Object:
+      object_.~Object();
+      break;
+    default:
+      break;
+  }
+  int_ = 0;
+  kind_ = Kind::Null;
+}
+
+void Json::copy_scalar(const Json& other) {
+  switch (other.kind_) {
+    case Kind::Bool:
+      bool_ = other.bool_;
+      break;
+    case Kind::UInt:
+      uint_ = other.uint_;
+      break;
+    case Kind::Real:
+      real_ = other.real_;
+      break;
+    default:
+      int_ = other.int_;
+      break;
+  }
+}
+
+void Json::copy_from(const Json& other) {
+  switch (other.kind_) {
+    case Kind::String:
+      new (&string_) std::string(other.string_);
+      break;
+    case Kind::Array:
+      new (&array_) Array(other.array_);
+      break;
+    case Kind::Object:
+      new (&object_) Object(other.object_);
+      break;
+    default:
+      copy_scalar(other);
+      break;
+  }
+  kind_ = other.kind_;
+}
+
+void Json::move_from(Json&& other) noexcept {
+  switch (other.kind_) {
+    case Kind::String:
+      new (&string_) std::string(std::move(other.string_));
+      break;
+    case Kind::Array:
+      new (&array_) Array(std::move(other.array_));
+      break;
+    case Kind::Object:
+      new (&object_) Object(std::move(other.object_));
+      break;
+    default:
+      copy_scalar(other);
+      break;
+  }
+  kind_ = other.kind_;
+  other.destroy();
+}
+
+namespace {
+const std::string kNoString;
+const Json::Array kNoArray;
+const Json::Object kNoObject;
+}  // namespace
+
+const std::string& Json::as_string() const { return kind_ == Kind::String ? string_ : kNoString; }
+const Json::Array& Json::as_array() const { return kind_ == Kind::Array ? array_ : kNoArray; }
+const Json::Object& Json::as_object() const { return kind_ == Kind::Object ? object_ : kNoObject; }
+
+Json::Array& Json::as_array() {
+  if (kind_ != Kind::Array) {
+    destroy();
+    new (&array_) Array();
+    kind_ = Kind::Array;
+  }
+  return array_;
+}
+
+Json::Object& Json::as_object() {
+  if (kind_ != Kind::Object) {
+    destroy();
+    new (&object_) Object();
+    kind_ = Kind::Object;
+  }
+  return object_;
+}
+
 const Json* Json::find(std::string_view key) const {
   if (kind_ != Kind::Object) return nullptr;
   for (const Member& m : object_) {
@@ -30,14 +131,12 @@ const Json* Json::find(std::string_view key) const {
 }
 
 Json& Json::push_back(Json item) {
-  if (kind_ == Kind::Null) kind_ = Kind::Array;
-  array_.push_back(std::move(item));
+  as_array().push_back(std::move(item));
   return *this;
 }
 
 Json& Json::add(std::string key, Json value) {
-  if (kind_ == Kind::Null) kind_ = Kind::Object;
-  object_.emplace_back(std::move(key), std::move(value));
+  as_object().emplace_back(std::move(key), std::move(value));
   return *this;
 }
 
@@ -303,6 +402,8 @@ namespace {
 // request line would exhaust the stack when it is written, compared or destroyed.
 constexpr size_t kMaxDepth = 128;
 
+// Children wait on one stack per container kind until their container closes, which then
+// takes them in a vector of exactly their number: no regrowth, no spare capacity.
 class Builder {
  public:
   using number_integer_t = nlohmann::json::number_integer_t;
@@ -323,19 +424,25 @@ class Builder {
   bool number_float(number_float_t d, const string_t&) { return value(Json(d)); }
   bool string(string_t& s) { return value(Json(std::move(s))); }
   bool binary(binary_t&) { return false; }
-  bool start_object(std::size_t) { return open(Json(Json::Object{})); }
+  bool start_object(std::size_t) { return open(true); }
   bool key(string_t& k) {
     key_ = std::move(k);
     return true;
   }
   bool end_object() {
-    stack_.pop_back();
-    return true;
+    const size_t start = close();
+    Json::Object members(std::make_move_iterator(members_.begin() + start),
+                         std::make_move_iterator(members_.end()));
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
+    return value(Json(std::move(members)));
   }
-  bool start_array(std::size_t) { return open(Json(Json::Array{})); }
+  bool start_array(std::size_t) { return open(false); }
   bool end_array() {
-    stack_.pop_back();
-    return true;
+    const size_t start = close();
+    Json::Array items(std::make_move_iterator(items_.begin() + start),
+                      std::make_move_iterator(items_.end()));
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(start), items_.end());
+    return value(Json(std::move(items)));
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
     std::string_view what = e.what();
@@ -352,35 +459,45 @@ class Builder {
   const std::string& error() const { return error_; }
 
  private:
-  Json* place(Json v) {
-    if (stack_.empty()) {
-      root_ = std::move(v);
-      return &root_;
-    }
-    Json& top = *stack_.back();
-    if (top.is_array()) {
-      top.as_array().push_back(std::move(v));
-      return &top.as_array().back();
-    }
-    top.as_object().emplace_back(std::move(key_), std::move(v));
-    key_.clear();
-    return &top.as_object().back().second;
-  }
+  struct Open {
+    bool object;
+    size_t start;     // its first child on the stack of its kind
+    std::string key;  // its own key in the object around it
+  };
+
   bool value(Json v) {
-    place(std::move(v));
+    if (open_.empty()) {
+      root_ = std::move(v);
+    } else if (open_.back().object) {
+      members_.emplace_back(std::move(key_), std::move(v));
+      key_.clear();
+    } else {
+      items_.push_back(std::move(v));
+    }
     return true;
   }
-  bool open(Json container) {
-    if (stack_.size() >= kMaxDepth) {
+  bool open(bool object) {
+    if (open_.size() >= kMaxDepth) {
       error_ = "recursion limit exceeded";
       return false;
     }
-    stack_.push_back(place(std::move(container)));
+    open_.push_back({object, object ? members_.size() : items_.size(), std::move(key_)});
+    key_.clear();
     return true;
+  }
+  // Pops the innermost container, its key becoming current again; where its children start.
+  size_t close() {
+    Open& top = open_.back();
+    const size_t start = top.start;
+    key_ = std::move(top.key);
+    open_.pop_back();
+    return start;
   }
 
   Json root_;
-  std::vector<Json*> stack_;
+  std::vector<Open> open_;
+  std::vector<Json> items_;
+  std::vector<Json::Member> members_;
   std::string key_;
   std::string error_;
 };

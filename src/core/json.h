@@ -22,7 +22,7 @@ class Json {
   using Member = std::pair<std::string, Json>;
   using Object = std::vector<Member>;
 
-  Json() = default;
+  Json() {}
   Json(std::nullptr_t) {}
   Json(bool b) : kind_(Kind::Bool), bool_(b) {}
   template <std::signed_integral I>
@@ -40,6 +40,25 @@ class Json {
   Json(Array a) : kind_(Kind::Array), array_(std::move(a)) {}
   Json(Object o) : kind_(Kind::Object), object_(std::move(o)) {}
 
+  Json(const Json& other) { copy_from(other); }
+  Json(Json&& other) noexcept { move_from(std::move(other)); }
+  Json& operator=(const Json& other) {
+    if (this != &other) {
+      Json copy(other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  Json& operator=(Json&& other) noexcept {
+    if (this != &other) {
+      Json taken(std::move(other));  // `other` may live inside this value
+      destroy();
+      move_from(std::move(taken));
+    }
+    return *this;
+  }
+  ~Json() { destroy(); }
+
   static Json array(std::initializer_list<Json> items = {}) { return Json(Array(items)); }
   static Json object(std::initializer_list<Member> members = {}) { return Json(Object(members)); }
 
@@ -54,18 +73,19 @@ class Json {
   bool is_array() const { return kind_ == Kind::Array; }
   bool is_object() const { return kind_ == Kind::Object; }
 
-  // Accessors expect the matching kind.
-  bool as_bool() const { return bool_; }
-  int64_t as_int() const { return int_; }
-  uint64_t as_uint() const { return uint_; }
-  double as_real() const { return real_; }
+  // Accessors of another kind's value read as false, 0 or empty. The mutable container
+  // accessors turn a value of another kind into an empty container of theirs first.
+  bool as_bool() const { return kind_ == Kind::Bool && bool_; }
+  int64_t as_int() const { return kind_ == Kind::Int ? int_ : 0; }
+  uint64_t as_uint() const { return kind_ == Kind::UInt ? uint_ : 0; }
+  double as_real() const { return kind_ == Kind::Real ? real_ : 0.0; }
   // Any number as a real.
   double as_number() const;
-  const std::string& as_string() const { return string_; }
-  const Array& as_array() const { return array_; }
-  Array& as_array() { return array_; }
-  const Object& as_object() const { return object_; }
-  Object& as_object() { return object_; }
+  const std::string& as_string() const;
+  const Array& as_array() const;
+  Array& as_array();
+  const Object& as_object() const;
+  Object& as_object();
 
   // First member with this key, or null when absent or not an object.
   const Json* find(std::string_view key) const;
@@ -81,14 +101,22 @@ class Json {
   friend bool operator==(const Json& a, const Json& b);
 
  private:
+  void destroy() noexcept;
+  void copy_scalar(const Json& other);
+  void copy_from(const Json& other);
+  void move_from(Json&& other) noexcept;
+
+  // One member is live, the one of kind_: a tree of large documents stays compact.
   Kind kind_ = Kind::Null;
-  bool bool_ = false;
-  int64_t int_ = 0;
-  uint64_t uint_ = 0;
-  double real_ = 0.0;
-  std::string string_;
-  Array array_;
-  Object object_;
+  union {
+    bool bool_;
+    int64_t int_ = 0;
+    uint64_t uint_;
+    double real_;
+    std::string string_;
+    Array array_;
+    Object object_;
+  };
 };
 
 // Parses one JSON document (leading and trailing white space allowed). Integers that fit i64

@@ -142,6 +142,37 @@ TEST(JsonReader, RoundTripsStringsAndNesting) {
   EXPECT_EQ(v->dump(), R"({"s":"a\"\\/\b\f\n\r\t\u0001é😀","n":[[{}],null,false]})");
 }
 
+TEST(JsonReader, ContainersKeepTheirKeysAroundInnerMembers) {
+  const std::string text = R"({"a":{"x":1,"y":[{"z":2}]},"b":[{"c":{}},3],"d":4})";
+  auto v = parse_json(text);
+  ASSERT_TRUE(v.ok()) << v.error();
+  EXPECT_EQ(v->dump(), text);
+  EXPECT_EQ(v->find("d")->as_int(), 4);
+}
+
+TEST(JsonValue, CopiesAreDeepAndMovesMayTakeFromInside) {
+  Json tree = *parse_json(R"({"list":[1,"two",{"k":[3.5]}]})");
+  Json copy = tree;
+  copy.as_object()[0].second.push_back(true);
+  EXPECT_EQ(tree.dump(), R"({"list":[1,"two",{"k":[3.5]}]})");
+  EXPECT_EQ(copy.dump(), R"({"list":[1,"two",{"k":[3.5]},true]})");
+
+  tree = std::move(tree.as_object()[0].second);  // a value replaced by one of its own members
+  EXPECT_EQ(tree.dump(), R"([1,"two",{"k":[3.5]}])");
+  tree = tree.as_array()[2];
+  EXPECT_EQ(tree.dump(), R"({"k":[3.5]})");
+
+  // Reading another kind gives the empty value, never another kind's bytes.
+  const Json text("abc");
+  EXPECT_EQ(text.as_int(), 0);
+  EXPECT_FALSE(text.as_bool());
+  EXPECT_TRUE(text.as_array().empty());
+  EXPECT_TRUE(Json(7).as_string().empty());
+  Json null_value;
+  null_value.as_array().push_back(1);
+  EXPECT_EQ(null_value.dump(), "[1]");
+}
+
 TEST(JsonReader, RefusesMalformedDocuments) {
   for (const char* text : {"", "   ", "{", "[1,]", "{\"a\" 1}", "nul", "1 2", "'a'", "{\"a\":1}}",
                            "\"\x01\"", "1e400", "[\"\xFF\"]"}) {
