@@ -2,7 +2,8 @@
 # What the program costs in the background: CPU time per minute and private memory of its own
 # process (WebKit's helper processes not counted), started hidden (--minimized) on a private X
 # server with a window manager and a session bus, in a temporary HOME, with the CPU time of
-# each thread over the measured span.
+# each thread over the measured span and the machine's load (other work on the machine slows the
+# program's own: compare figures taken at a similar load).
 # Usage: bench/idle_cost.sh [PROGRAM] [SECONDS]
 #   PROGRAM defaults to build/src/platform/linux/dayweaver, SECONDS to 60.
 #   DW_SHOWN=1 measures with the window shown; DW_WARMUP sets the seconds before measuring (15).
@@ -53,11 +54,13 @@ shift 3
 pid=$!
 sleep "$warmup"
 tick=$(getconf CLK_TCK)
+# The process's own count includes the threads that ended meanwhile; each thread's, in
+# nanoseconds, is read from its scheduler statistics.
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 threads() {
   for t in /proc/"$pid"/task/*; do
-    printf '%s\t%s\t%s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" "$(awk '{print $14 + $15}' "$t/stat")"
-  done
+    printf '%s\t%s\t%s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" "$(cut -d' ' -f1 "$t/schedstat")"
+  done 2>/dev/null
 }
 before=$(cpu)
 threads >"$WORK/threads.before"
@@ -65,12 +68,15 @@ sleep "$span"
 after=$(cpu)
 threads >"$WORK/threads.after"
 private_kb=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' "/proc/$pid/smaps_rollup")
-echo "cpu_ms_per_minute=$(((after - before) * 1000 * 60 / tick / span))"
+total_ms=$(((after - before) * 1000 / tick))
+echo "cpu_ms_per_minute=$((total_ms * 60 / span))"
 echo "private_mb=$(awk -v k="$private_kb" 'BEGIN {printf "%.1f", k / 1024}')"
+echo "load=$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "cpu ms by thread over ${span}s:"
-awk -F'\t' -v t="$tick" 'NR == FNR {b[$1] = $3; next} {d[$2] += $3 - b[$1]}
-  END {for (n in d) if (d[n] > 0) printf "  %-24s %d\n", n, d[n] * 1000 / t}' \
-  "$WORK/threads.before" "$WORK/threads.after" | sort -k2 -n -r
+awk -F'\t' -v total="$total_ms" 'NR == FNR {b[$1] = $3; next}
+  {ms = ($3 - b[$1]) / 1e6; if (ms >= 0.5) printf "  %-7s %-16s %6.1f\n", $1, $2, ms; sum += ms}
+  END {if (total > sum) printf "  %-7s %-16s %6.1f (threads that ended; 10 ms steps)\n", "-", "ended", total - sum}' \
+  "$WORK/threads.before" "$WORK/threads.after" | sort -k3 -n -r
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 INNER

@@ -1,6 +1,7 @@
 #pragma once
-// Where commands and background tasks run: every task on a thread of its own, so a command that
-// waits for the tracker lock never holds up the others.
+// Where commands and background tasks run: every task on a thread of its own while it runs, so a
+// command that waits for the tracker lock never holds up the others. A thread whose task ended
+// waits for the next one (a few at most), so the page's steady commands start no thread each.
 
 #include <chrono>
 #include <functional>
@@ -17,7 +18,7 @@ class TaskRuntime {
  public:
   // With an activity, every task is counted in it while it can run (see TaskActivity).
   explicit TaskRuntime(TaskActivity* activity = nullptr);
-  // Asks long-lived tasks to stop and waits for every task to end.
+  // Asks long-lived tasks to stop and waits for every task to end; waiting threads then end.
   ~TaskRuntime();
   TaskRuntime(const TaskRuntime&) = delete;
   TaskRuntime& operator=(const TaskRuntime&) = delete;

@@ -116,6 +116,36 @@ TEST_F(PinnedWorld, FairLockServesWaitersInArrivalOrder) {
   EXPECT_EQ(*order.lock(), (std::vector<int>{1, 2, 3, 4}));
 }
 
+TEST_F(PinnedWorld, ThreadsWaitingForTasksNeitherCountAsBusyNorHoldUpABlockedTasksNeighbours) {
+  // Ended tasks leave their threads waiting for the next; the driver still sees nothing busy.
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(tasks->spawn("short", [&ran] { ++ran; }).ok());
+    ASSERT_TRUE(activity.wait_idle(10s));
+  }
+  EXPECT_EQ(ran.load(), 5);
+  EXPECT_EQ(tasks->live_tasks(), 0u);
+
+  // A task that blocks (a long import) while the waiting threads take the ones after it.
+  FairLock<int> gate;
+  std::optional<FairLock<int>::Guard> held(gate.lock());
+  std::atomic<bool> blocked_done{false};
+  ASSERT_TRUE(tasks
+                  ->spawn("blocked",
+                          [&] {
+                            (void)gate.lock();
+                            blocked_done = true;
+                          })
+                  .ok());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(tasks->spawn("next", [&ran] { ++ran; }).ok());
+  ASSERT_TRUE(activity.wait_idle(10s));
+  EXPECT_EQ(ran.load(), 9);
+  EXPECT_FALSE(blocked_done);
+  held.reset();
+  ASSERT_TRUE(tasks->wait_all(10s));
+  EXPECT_TRUE(blocked_done);
+}
+
 // A task asks the main thread; the test thread plays the main thread.
 class MainThreadRequestTest : public PinnedWorld {
  protected:

@@ -47,7 +47,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-
 namespace dw::desktop {
 namespace {
 
@@ -250,6 +249,18 @@ TEST_F(DesktopSession, ProbesReadTheFrontWindowIdleTimeAndSurviveAVanishedWindow
   EXPECT_TRUE(eventually([&] { return idle.idle_seconds() >= 2; }, 5s));
   ASSERT_EQ(std::system("xdotool mousemove_relative 3 3"), 0);
   EXPECT_LE(idle.idle_seconds(), 1u);
+
+  // A server that stops answering (another client holds it) keeps the idle read, which runs on
+  // the tracking loop's own thread, only for its bound; the reads after it are answered again.
+  X11IdleTime bounded(probe, true, 300ms);
+  XGrabServer(screen_.display());
+  XSync(screen_.display(), False);
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(bounded.idle_seconds(), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
+  XUngrabServer(screen_.display());
+  XSync(screen_.display(), False);
+  EXPECT_TRUE(eventually([&] { return bounded.idle_seconds() >= 2; }, 5s));
 
   // A window that is gone by the time it is read: an error on the probe's connection, which
   // must neither end this process nor name an application.

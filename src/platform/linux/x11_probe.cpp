@@ -1,13 +1,17 @@
 #include "platform/linux/x11_probe.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
-#include <X11/extensions/scrnsaver.h>
+#include <poll.h>
+#include <xcb/screensaver.h>
+#include <xcb/xcbext.h>
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 namespace dw::desktop {
@@ -70,6 +74,29 @@ std::optional<std::vector<Item>> read_property(Display* display, Window window, 
   }
   if (data != nullptr) XFree(data);
   return items;
+}
+
+// The reply to `sequence`, waited for until `deadline` (null then, the reply dropped when it
+// comes); the caller frees it. Xlib has no bound on a wait, XCB lets one poll the socket.
+void* reply_within(xcb_connection_t* connection, unsigned int sequence,
+                   std::chrono::steady_clock::time_point deadline) {
+  xcb_flush(connection);
+  for (;;) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(connection, sequence, &reply, &error) != 0) {
+      std::free(error);
+      return reply;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(connection) != 0) {
+      xcb_discard_reply(connection, sequence);
+      return nullptr;
+    }
+    pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+    (void)::poll(&socket, 1, static_cast<int>(left.count()));
+  }
 }
 
 std::optional<std::string> text_of(const std::optional<std::vector<char>>& bytes) {
@@ -188,20 +215,28 @@ std::optional<ActiveWindow> X11Probe::active_window(bool with_title) {
   return out;
 }
 
-std::optional<uint64_t> X11Probe::idle_ms() {
+std::optional<uint64_t> X11Probe::idle_ms(std::chrono::milliseconds within) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
   std::lock_guard lock(mutex_);
   if (!open_locked()) return std::nullopt;
+  xcb_connection_t* connection = XGetXCBConnection(display_);
   if (screensaver_ < 0) {
-    int event_base = 0;
-    int error_base = 0;
-    screensaver_ = XScreenSaverQueryExtension(display_, &event_base, &error_base) ? 1 : 0;
+    static constexpr char kName[] = "MIT-SCREEN-SAVER";
+    auto cookie = xcb_query_extension(connection, sizeof kName - 1, kName);
+    auto* reply = static_cast<xcb_query_extension_reply_t*>(
+        reply_within(connection, cookie.sequence, deadline));
+    if (reply == nullptr) return std::nullopt;  // asked again next time
+    screensaver_ = reply->present ? 1 : 0;
+    std::free(reply);
   }
   if (screensaver_ == 0) return std::nullopt;
-  XScreenSaverInfo info{};
-  if (XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), &info) == 0) {
-    return std::nullopt;
-  }
-  return static_cast<uint64_t>(info.idle);
+  auto cookie = xcb_screensaver_query_info(connection, DefaultRootWindow(display_));
+  auto* reply = static_cast<xcb_screensaver_query_info_reply_t*>(
+      reply_within(connection, cookie.sequence, deadline));
+  if (reply == nullptr) return std::nullopt;
+  const uint64_t idle = reply->ms_since_user_input;
+  std::free(reply);
+  return idle;
 }
 
 Result<void> X11Probe::iconify_windows_of(int32_t pid) {

@@ -4,6 +4,7 @@
 // any thread; calls are serialised on one connection. An X error on this connection (a window
 // that vanished between two requests) fails that one read instead of ending the process.
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -34,8 +35,9 @@ class X11Probe {
   bool reachable();
   // The window named by _NET_ACTIVE_WINDOW; none when no window is active or it is gone.
   std::optional<ActiveWindow> active_window(bool with_title = false);
-  // Milliseconds since the last input; none when the server has no XScreenSaver extension.
-  std::optional<uint64_t> idle_ms();
+  // Milliseconds since the last input; none when the server has no XScreenSaver extension or
+  // gave no answer `within` (a display server that stopped answering holds no caller longer).
+  std::optional<uint64_t> idle_ms(std::chrono::milliseconds within);
   // Minimises every managed window of the process; fails when it has none.
   Result<void> iconify_windows_of(int32_t pid);
 

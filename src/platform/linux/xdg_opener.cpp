@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/background_cost.h"
 #include "platform/linux/settings_panes.h"
 
 namespace dw::desktop {
@@ -17,9 +18,13 @@ Result<void> spawn_detached(std::vector<std::string> argv) {
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
+  std::vector<std::string> environment = environment_for_children();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   GError* error = nullptr;
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks twice, so no zombie is left behind.
-  const gboolean started = g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH,
+  const gboolean started = g_spawn_async(nullptr, args.data(), envp.data(), G_SPAWN_SEARCH_PATH,
                                          nullptr, nullptr, nullptr, &error);
   if (started) return ok();
   std::string text = error != nullptr ? error->message : argv[0] + " could not be started";
