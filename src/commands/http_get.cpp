@@ -1,6 +1,7 @@
 #include "commands/http_get.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <memory>
@@ -13,11 +14,51 @@ namespace dw {
 
 namespace {
 
-bool curl_ready() {
+// The HTTP library, loaded on first use: it brings a TLS stack and a dozen libraries that a
+// tracker running all day in the background would otherwise keep in memory unused.
+struct Curl {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  void (*easy_cleanup)(CURL*);
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  CURLcode (*easy_perform)(CURL*);
+  const char* (*easy_strerror)(CURLcode);
+  void (*free)(void*);
+  CURLU* (*url)();
+  void (*url_cleanup)(CURLU*);
+  CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
+  CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+};
+
+template <class F>
+bool resolve(void* library, const char* name, F& f) {
+  f = reinterpret_cast<F>(dlsym(library, name));
+  return f != nullptr;
+}
+
+// Null when the library cannot be loaded or initialised.
+const Curl* curl_api() {
   static std::once_flag once;
+  static Curl api;
   static bool ready = false;
-  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ready;
+  std::call_once(once, [] {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    ready = resolve(library, "curl_global_init", api.global_init) &&
+            resolve(library, "curl_easy_init", api.easy_init) &&
+            resolve(library, "curl_easy_cleanup", api.easy_cleanup) &&
+            resolve(library, "curl_easy_setopt", api.easy_setopt) &&
+            resolve(library, "curl_easy_getinfo", api.easy_getinfo) &&
+            resolve(library, "curl_easy_perform", api.easy_perform) &&
+            resolve(library, "curl_easy_strerror", api.easy_strerror) &&
+            resolve(library, "curl_free", api.free) && resolve(library, "curl_url", api.url) &&
+            resolve(library, "curl_url_cleanup", api.url_cleanup) &&
+            resolve(library, "curl_url_get", api.url_get) &&
+            resolve(library, "curl_url_set", api.url_set) &&
+            api.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  });
+  return ready ? &api : nullptr;
 }
 
 std::string_view trim_blanks(std::string_view s) {
@@ -101,17 +142,19 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  const Curl* api;
+  void operator()(CURL* c) const { api->easy_cleanup(c); }
 };
 struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  const Curl* api;
+  void operator()(CURLU* u) const { api->url_cleanup(u); }
 };
 
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+std::optional<std::string> url_part(const Curl& api, CURLU* url, CURLUPart part) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
+  if (api.url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
   std::string out(text);
-  curl_free(text);
+  api.free(text);
   return out;
 }
 
@@ -125,10 +168,13 @@ HttpResult client_failure(std::string text) {
 }  // namespace
 
 std::optional<std::string> browser_form_url(const std::string& text) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+  const Curl* api = curl_api();
+  if (api == nullptr) return std::nullopt;
+  std::unique_ptr<CURLU, UrlDeleter> url(api->url(), UrlDeleter{api});
+  if (!url || api->url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
+  auto url_part = [api](CURLU* u, CURLUPart part) { return dw::url_part(*api, u, part); };
   auto scheme = url_part(url.get(), CURLUPART_SCHEME);
   auto host = url_part(url.get(), CURLUPART_HOST);
   if (!scheme || !host) return std::nullopt;
@@ -150,8 +196,9 @@ std::optional<std::string> browser_form_url(const std::string& text) {
 }
 
 HttpResult http_get(const HttpGet& request) {
-  if (!curl_ready()) return client_failure("the HTTP library could not be initialised");
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const Curl* api = curl_api();
+  if (api == nullptr) return client_failure("the HTTP library could not be initialised");
+  std::unique_ptr<CURL, CurlDeleter> curl(api->easy_init(), CurlDeleter{api});
   if (!curl) return client_failure("the HTTP library could not make a request");
   CURL* c = curl.get();
   Transfer transfer;
@@ -159,33 +206,33 @@ HttpResult http_get(const HttpGet& request) {
   char detail[CURL_ERROR_SIZE] = {};
 
   const CURLcode set[] = {
-      curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()),
-      curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"),
-      curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
-      curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L),
-      curl_easy_setopt(c, CURLOPT_MAXREDIRS, request.limits.max_redirects),
-      curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+      api->easy_setopt(c, CURLOPT_URL, request.url.c_str()),
+      api->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"),
+      api->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+      api->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L),
+      api->easy_setopt(c, CURLOPT_MAXREDIRS, request.limits.max_redirects),
+      api->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                        static_cast<long>(request.limits.connect_timeout.count())),
-      curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+      api->easy_setopt(c, CURLOPT_TIMEOUT_MS,
                        static_cast<long>(request.limits.total_timeout.count())),
-      curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L),
-      curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str()),
-      curl_easy_setopt(c, CURLOPT_REFERER, request.referer ? request.referer->c_str() : nullptr),
-      curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header),
-      curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer),
-      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body),
-      curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer),
-      curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail),
+      api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L),
+      api->easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str()),
+      api->easy_setopt(c, CURLOPT_REFERER, request.referer ? request.referer->c_str() : nullptr),
+      api->easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header),
+      api->easy_setopt(c, CURLOPT_HEADERDATA, &transfer),
+      api->easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body),
+      api->easy_setopt(c, CURLOPT_WRITEDATA, &transfer),
+      api->easy_setopt(c, CURLOPT_ERRORBUFFER, detail),
   };
   for (CURLcode code : set) {
-    if (code != CURLE_OK) return client_failure(curl_easy_strerror(code));
+    if (code != CURLE_OK) return client_failure(api->easy_strerror(code));
   }
 
-  const CURLcode done = curl_easy_perform(c);
+  const CURLcode done = api->easy_perform(c);
 
   HttpResult result;
   char* effective = nullptr;
-  curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
+  api->easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
   const std::string final_url = effective != nullptr ? effective : request.url;
   result.response.final_url = browser_form_url(final_url).value_or(final_url);
   result.response.status = transfer.status;
@@ -199,7 +246,7 @@ HttpResult http_get(const HttpGet& request) {
     return result;
   }
   if (done != CURLE_OK) {
-    const std::string cause = detail[0] != '\0' ? detail : curl_easy_strerror(done);
+    const std::string cause = detail[0] != '\0' ? detail : api->easy_strerror(done);
     if (transfer.body_too_large) {
       result.failure = HttpResult::Failure::kRead;
       result.error = fmt::format("the response body is larger than {} bytes", transfer.max_body);
@@ -213,7 +260,7 @@ HttpResult http_get(const HttpGet& request) {
     return result;
   }
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  api->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   result.response.status = status;
   result.response.body = std::move(transfer.body);
   return result;
