@@ -174,24 +174,24 @@ std::optional<std::string> browser_form_url(const std::string& text) {
   if (!url || api->url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
-  auto url_part = [api](CURLU* u, CURLUPart part) { return dw::url_part(*api, u, part); };
-  auto scheme = url_part(url.get(), CURLUPART_SCHEME);
-  auto host = url_part(url.get(), CURLUPART_HOST);
+  auto part = [api, &url](CURLUPart which) { return url_part(*api, url.get(), which); };
+  auto scheme = part(CURLUPART_SCHEME);
+  auto host = part(CURLUPART_HOST);
   if (!scheme || !host) return std::nullopt;
   std::string out = ascii_lower(*scheme) + "://";
-  if (auto user = url_part(url.get(), CURLUPART_USER)) {
+  if (auto user = part(CURLUPART_USER)) {
     out += *user;
-    if (auto password = url_part(url.get(), CURLUPART_PASSWORD)) out += ":" + *password;
+    if (auto password = part(CURLUPART_PASSWORD)) out += ":" + *password;
     out += '@';
   }
   out += ascii_lower(*host);
-  if (auto port = url_part(url.get(), CURLUPART_PORT)) {
+  if (auto port = part(CURLUPART_PORT)) {
     const bool default_port =
         (*scheme == "http" && *port == "80") || (*scheme == "https" && *port == "443");
     if (!default_port) out += ":" + *port;
   }
-  out += url_part(url.get(), CURLUPART_PATH).value_or("/");
-  if (auto query = url_part(url.get(), CURLUPART_QUERY)) out += "?" + *query;
+  out += part(CURLUPART_PATH).value_or("/");
+  if (auto query = part(CURLUPART_QUERY)) out += "?" + *query;
   return out;
 }
 
