@@ -124,6 +124,8 @@ TEST_F(PinnedWorld, ThreadsWaitingForTasksNeitherCountAsBusyNorHoldUpABlockedTas
     ASSERT_TRUE(activity.wait_idle(10s));
   }
   EXPECT_EQ(ran.load(), 5);
+  // A task leaves the count just before it stops being live: wait for that, not for the count.
+  EXPECT_TRUE(tasks->wait_all(10s));
   EXPECT_EQ(tasks->live_tasks(), 0u);
 
   // A task that blocks (a long import) while the waiting threads take the ones after it.
