@@ -110,4 +110,17 @@ MainThreadReply<T> request_on_main_thread(MainThread& main, Clock& clock,
   return reply;
 }
 
+// As request_on_main_thread, but done at once on the calling thread when `here`: work that
+// bounds its own wait and needs no main thread.
+template <class T>
+MainThreadReply<T> request_here_or_on_main_thread(bool here, MainThread& main, Clock& clock,
+                                                  std::chrono::nanoseconds timeout,
+                                                  std::function<T()> work) {
+  if (!here) return request_on_main_thread<T>(main, clock, timeout, std::move(work));
+  MainThreadReply<T> reply;
+  reply.status = MainThreadStatus::kAnswered;
+  reply.value = work();
+  return reply;
+}
+
 }  // namespace dw

@@ -185,8 +185,11 @@ struct FrontApp {
 class FrontApps {
  public:
   virtual ~FrontApps() = default;
-  // Main thread only. Absent when no application is in front.
+  // Main thread only, unless front_app_any_thread(). Absent when no application is in front.
   virtual std::optional<FrontApp> front_app() = 0;
+  // True for a desktop whose front_app() bounds its own wait and needs no main thread: the
+  // caller then reads on its own thread instead of waking the main one on every pass.
+  virtual bool front_app_any_thread() const { return false; }
   // Hides (minimises) the application's windows.
   virtual Result<void> hide_app(std::string_view name, int32_t pid) = 0;
 };
@@ -199,9 +202,11 @@ struct BrowserPage {
 class BrowserPages {
  public:
   virtual ~BrowserPages() = default;
-  // Main thread only. The page in front in the browser process `pid`, as far as it can be read
-  // at once.
+  // Main thread only, unless browser_page_any_thread(). The page in front in the browser
+  // process `pid`, as far as it can be read at once.
   virtual std::optional<BrowserPage> browser_page(int32_t pid, std::string_view app_name) = 0;
+  // As FrontApps::front_app_any_thread(), for browser_page().
+  virtual bool browser_page_any_thread() const { return false; }
   // Any thread. The address of that page where the browser tells it only through the desktop's
   // accessibility interface (`window_title` is the window's title as browser_page read it);
   // waits at most `within`.

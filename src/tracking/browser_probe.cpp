@@ -18,14 +18,15 @@ const std::vector<std::string> kNoBlacklist;
 
 BrowserContext get_browser_context(Platform& platform, Clock& clock, std::string_view lower_name,
                                    int32_t pid, const PageLogFilter& shown) {
+  BrowserPages& pages = platform.browser_pages();
+  const bool here = pages.browser_page_any_thread();
   log::info(kUrlExtractorLogTarget,
             "[trace] get_browser_context_macos enter app={} pid={} via_main={}", lower_name, pid,
-            true);
-  BrowserPages& pages = platform.browser_pages();
+            !here);
   const std::string name(lower_name);
   const Clock::MonoTime deadline = clock.monotonic() + kBrowserPageTimeout;
-  auto reply = request_on_main_thread<std::optional<BrowserPage>>(
-      platform.main_thread(), clock, kBrowserPageTimeout,
+  auto reply = request_here_or_on_main_thread<std::optional<BrowserPage>>(
+      here, platform.main_thread(), clock, kBrowserPageTimeout,
       [&pages, pid, name] { return pages.browser_page(pid, name); });
   std::optional<BrowserPage> page;
   switch (reply.status) {

@@ -108,8 +108,9 @@ void bring_main_window_to_front(Platform& platform) {
 
 void hide_frontmost_app(Platform& platform, Clock& clock) {
   FrontApps& apps = platform.front_apps();
-  auto reply = request_on_main_thread<std::optional<FrontApp>>(
-      platform.main_thread(), clock, kHideFrontAppTimeout, [&apps] { return apps.front_app(); });
+  auto reply = request_here_or_on_main_thread<std::optional<FrontApp>>(
+      apps.front_app_any_thread(), platform.main_thread(), clock, kHideFrontAppTimeout,
+      [&apps] { return apps.front_app(); });
   if (!reply.answered() || !*reply.value) return;
   // Hiding talks to the display server, which may not answer: a thread of its own and a deadline.
   (void)run_bounded_probe<bool>(clock, [&apps, front = std::move(**reply.value)] {

@@ -18,8 +18,9 @@ namespace {
 std::optional<FrontApp> read_front_app(Platform& platform, Clock& clock) {
   log::info(kTrackerLogTarget, "[trace] dispatching frontmost_app_snapshot to main thread");
   FrontApps& apps = platform.front_apps();
-  auto reply = request_on_main_thread<std::optional<FrontApp>>(
-      platform.main_thread(), clock, kFrontAppTimeout, [&apps] { return apps.front_app(); });
+  auto reply = request_here_or_on_main_thread<std::optional<FrontApp>>(
+      apps.front_app_any_thread(), platform.main_thread(), clock, kFrontAppTimeout,
+      [&apps] { return apps.front_app(); });
   switch (reply.status) {
     case MainThreadStatus::kAnswered:
       break;

@@ -250,17 +250,23 @@ TEST_F(DesktopSession, ProbesReadTheFrontWindowIdleTimeAndSurviveAVanishedWindow
   ASSERT_EQ(std::system("xdotool mousemove_relative 3 3"), 0);
   EXPECT_LE(idle.idle_seconds(), 1u);
 
-  // A server that stops answering (another client holds it) keeps the idle read, which runs on
-  // the tracking loop's own thread, only for its bound; the reads after it are answered again.
+  // A server that stops answering (another client holds it) keeps the reads, which run on the
+  // tracking loop's own thread, only for their bound; the reads after it are answered again.
   X11IdleTime bounded(probe, true, 300ms);
+  X11FrontApps bounded_front(probe, true, nullptr, 300ms);
   XGrabServer(screen_.display());
   XSync(screen_.display(), False);
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(bounded.idle_seconds(), 0u);
+  EXPECT_FALSE(bounded_front.front_app());
+  EXPECT_FALSE(bounded_front.browser_page(xterm->pid(), "xterm"));
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
   XUngrabServer(screen_.display());
   XSync(screen_.display(), False);
   EXPECT_TRUE(eventually([&] { return bounded.idle_seconds() >= 2; }, 5s));
+  auto again = bounded_front.front_app();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->pid, xterm->pid());
 
   // A window that is gone by the time it is read: an error on the probe's connection, which
   // must neither end this process nor name an application.
@@ -268,7 +274,7 @@ TEST_F(DesktopSession, ProbesReadTheFrontWindowIdleTimeAndSurviveAVanishedWindow
                                     10, 10, 0, 0, 0);
   XDestroyWindow(screen_.display(), gone);
   screen_.set_active_window_property(gone);
-  auto vanished = probe.active_window();
+  auto vanished = probe.active_window(2s);
   EXPECT_FALSE(vanished) << vanished->window << " " << gone << " " << vanished->wm_class;
   EXPECT_FALSE(front.front_app());
 

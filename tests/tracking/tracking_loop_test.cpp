@@ -255,6 +255,16 @@ TEST_F(TrackingLoopTest, LateOrLostMainThreadAnswersGiveAPassWithoutApplication)
   EXPECT_TRUE(log.has("WARN [dayweaver_lib::tracker] [trace] run_on_main_thread dispatch failed"));
 }
 
+TEST_F(TrackingLoopTest, ADesktopReadOnAnyThreadIsReadWithoutTheMainThread) {
+  desktop().set_window_reads_any_thread(true);
+  desktop().set_main_thread_mode(FakePlatform::MainThreadMode::kRefuse);
+  front("Safari");
+  page("https://github.com/a", "A");
+  start_tracking();
+  advance(2);
+  EXPECT_EQ(event_lines(), Lines{"safari 09:00:00..09:00:02 active github.com A"});
+}
+
 TEST_F(TrackingLoopTest, AFailedInsertLeavesNoOpenEventAndTheNextPassTriesAgain) {
   LogCapture log("info");
   exec(

@@ -75,8 +75,10 @@ class FakePlatform final : public Platform,
                                  std::function<void(ShortcutState)> handler) override;
 
   std::optional<FrontApp> front_app() override;
+  bool front_app_any_thread() const override { return reads_any_thread_; }
   Result<void> hide_app(std::string_view name, int32_t pid) override;
   std::optional<BrowserPage> browser_page(int32_t pid, std::string_view app_name) override;
+  bool browser_page_any_thread() const override { return reads_any_thread_; }
   std::optional<std::string> page_address(int32_t pid, std::string_view window_title,
                                           std::chrono::milliseconds within) override;
   uint64_t idle_seconds() override;
@@ -103,6 +105,8 @@ class FakePlatform final : public Platform,
   // What the accessibility interface tells of the page's address (none at first).
   void set_page_address(std::optional<std::string> address);
   void set_idle_seconds(uint64_t seconds);
+  // The window and page reads need no main thread (as on X11); set before tracking starts.
+  void set_window_reads_any_thread(bool any_thread) { reads_any_thread_ = any_thread; }
   void set_trusted(bool trusted);                               // trusted until told otherwise
   void set_window_exists(std::string_view label, bool exists);  // "main" exists at first
   void set_app_icon(std::string name, std::vector<uint8_t> png);
@@ -197,6 +201,7 @@ class FakePlatform final : public Platform,
   std::optional<std::string> page_address_;
   uint64_t idle_ = 0;
   bool trusted_ = true;
+  bool reads_any_thread_ = false;
   int prompts_ = 0;
   bool autostart_ = false;
   std::map<std::string, std::vector<uint8_t>, std::less<>> icons_;

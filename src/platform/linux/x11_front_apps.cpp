@@ -36,8 +36,8 @@ std::string_view base_name(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void on_entries_changed(GAppInfoMonitor*, gpointer self) {
-  static_cast<std::optional<DesktopEntryIndex>*>(self)->reset();
+void on_entries_changed(GAppInfoMonitor*, gpointer stale) {
+  static_cast<std::atomic<bool>*>(stale)->store(true);
 }
 
 }  // namespace
@@ -62,42 +62,39 @@ std::optional<FrontApp> resolve_front_app(const ActiveWindow& window,
   return app;
 }
 
-X11FrontApps::X11FrontApps(X11Probe& probe, bool usable, PageAddressHelper* addresses)
-    : probe_(probe), usable_(usable), addresses_(addresses) {}
-
-X11FrontApps::~X11FrontApps() {
-  if (monitor_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(monitor_, &index_);
-    g_object_unref(monitor_);
-  }
+X11FrontApps::X11FrontApps(X11Probe& probe, bool usable, PageAddressHelper* addresses,
+                           std::chrono::milliseconds bound)
+    : probe_(probe), usable_(usable), addresses_(addresses), bound_(bound) {
+  // Its signals come on the main context of the thread that asks for it first.
+  monitor_ = g_app_info_monitor_get();
+  g_signal_connect(monitor_, "changed", G_CALLBACK(on_entries_changed), &index_stale_);
 }
 
-const DesktopEntryIndex& X11FrontApps::entries() {
-  if (monitor_ == nullptr) {
-    // Signals arrive on the main context, where this runs.
-    monitor_ = g_app_info_monitor_get();
-    g_signal_connect(monitor_, "changed", G_CALLBACK(on_entries_changed), &index_);
-  }
-  if (!index_) index_.emplace(load_desktop_entries());
-  return *index_;
+X11FrontApps::~X11FrontApps() {
+  g_signal_handlers_disconnect_by_data(monitor_, &index_stale_);
+  g_object_unref(monitor_);
 }
 
 std::optional<FrontApp> X11FrontApps::front_app() {
   if (!usable_) return std::nullopt;
-  auto window = probe_.active_window();
+  auto window = probe_.active_window(bound_);
   if (!window) return std::nullopt;
-  return resolve_front_app(*window, process_exe(window->pid), entries());
+  const std::optional<std::string> exe = process_exe(window->pid);
+  std::lock_guard lock(index_mutex_);
+  if (index_stale_.exchange(false)) index_.reset();
+  if (!index_) index_.emplace(load_desktop_entries());
+  return resolve_front_app(*window, exe, *index_);
 }
 
 Result<void> X11FrontApps::hide_app(std::string_view, int32_t pid) {
   if (!usable_) return make_error("other applications' windows cannot be reached in this session");
   if (pid <= 0) return make_error("no process to hide");
-  return probe_.iconify_windows_of(pid);
+  return probe_.iconify_windows_of(pid, bound_);
 }
 
 std::optional<BrowserPage> X11FrontApps::browser_page(int32_t pid, std::string_view) {
   if (!usable_) return std::nullopt;
-  auto window = probe_.active_window(/*with_title=*/true);
+  auto window = probe_.active_window(bound_, /*with_title=*/true);
   if (!window || window->pid != pid || !window->title) return std::nullopt;
   return BrowserPage{.url = std::nullopt, .title = window->title};
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The probes' own connection to the X display, apart from GDK's: reading other applications'
 // windows (EWMH), the idle time (XScreenSaver) and minimising windows. Every call may come from
-// any thread; calls are serialised on one connection. An X error on this connection (a window
-// that vanished between two requests) fails that one read instead of ending the process.
+// any thread; calls are serialised on one connection and each waits at most its bound, for the
+// connection and for the server's answers (a server held by another client holds no caller
+// longer). An X error on this connection (a window that vanished between two requests) fails
+// that one read instead of ending the process.
 
 #include <chrono>
 #include <cstdint>
@@ -33,25 +35,30 @@ class X11Probe {
 
   // Whether the display answers; opens the connection on first use.
   bool reachable();
-  // The window named by _NET_ACTIVE_WINDOW; none when no window is active or it is gone.
-  std::optional<ActiveWindow> active_window(bool with_title = false);
+  // The window named by _NET_ACTIVE_WINDOW; none when no window is active, it is gone or the
+  // server gave no answer `within`.
+  std::optional<ActiveWindow> active_window(std::chrono::milliseconds within,
+                                            bool with_title = false);
   // Milliseconds since the last input; none when the server has no XScreenSaver extension or
-  // gave no answer `within` (a display server that stopped answering holds no caller longer).
+  // gave no answer `within`.
   std::optional<uint64_t> idle_ms(std::chrono::milliseconds within);
   // Minimises every managed window of the process; fails when it has none.
-  Result<void> iconify_windows_of(int32_t pid);
+  Result<void> iconify_windows_of(int32_t pid, std::chrono::milliseconds within);
 
  private:
+  using Deadline = std::chrono::steady_clock::time_point;
   bool open_locked();
-  // None when the window is gone; 0 when no process is known for it.
-  std::optional<int32_t> pid_of_locked(unsigned long window);
-  std::optional<std::string> title_of_locked(unsigned long window);
+  // Whether the server has the extension; asked once, again after a late answer.
+  bool has_extension_locked(const char* name, int& known, Deadline deadline);
+  // The process of `window` from its _NET_WM_PID reply (null: the window is gone), else from
+  // XRes; none when the window is gone, 0 when no process is known for it.
+  std::optional<int32_t> pid_of_locked(unsigned long window, void* pid_reply, Deadline deadline);
 
-  std::mutex mutex_;
+  std::timed_mutex mutex_;
   _XDisplay* display_ = nullptr;
   bool open_failed_ = false;
   int screensaver_ = -1;  // -1 not asked yet, 0 missing, 1 present
-  int xres_ = -1;
+  int xres_ = -1;         // XRes 1.2, which tells a window's process
   unsigned long atoms_[6] = {};
 };
 
