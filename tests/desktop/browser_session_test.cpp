@@ -137,6 +137,9 @@ class BrowserSession : public ::testing::Test {
   // (a busy browser may take the keys before its address bar has the focus).
   void go_to(const std::string& url, const std::string& title) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      // A bubble the browser opened by itself (its sign-in offer) may hold the keys.
+      ASSERT_EQ(std::system("xdotool key --clearmodifiers Escape"), 0);
+      std::this_thread::sleep_for(300ms);
       ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+l"), 0);
       std::this_thread::sleep_for(500ms);
       ASSERT_EQ(std::system(("xdotool type --delay 20 '" + url + "'").c_str()), 0);
