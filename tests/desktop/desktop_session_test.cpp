@@ -247,7 +247,13 @@ TEST_F(DesktopSession, ProbesReadTheFrontWindowIdleTimeAndSurviveAVanishedWindow
   EXPECT_FALSE(front.browser_page(xterm->pid() + 100000, "xterm"));
 
   EXPECT_TRUE(eventually([&] { return idle.idle_seconds() >= 2; }, 5s));
+  // Read just after the front window, the idle time comes from the same round trip; later than
+  // that it is asked again, so an input in between is seen.
+  ASSERT_TRUE(front.front_app());
+  EXPECT_GE(idle.idle_seconds(), 2u);
+  ASSERT_TRUE(front.front_app());
   ASSERT_EQ(std::system("xdotool mousemove_relative 3 3"), 0);
+  std::this_thread::sleep_for(X11Probe::kFreshIdle);
   EXPECT_LE(idle.idle_seconds(), 1u);
 
   // A server that stops answering (another client holds it) keeps the reads, which run on the

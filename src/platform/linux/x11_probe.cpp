@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dw::desktop {
@@ -237,9 +238,17 @@ std::optional<ActiveWindow> X11Probe::active_window(std::chrono::milliseconds wi
   if (!lock.owns_lock() || !open_locked()) return std::nullopt;
   xcb_connection_t* connection = XGetXCBConnection(display_);
   const uint32_t root = DefaultRootWindow(display_);
-  auto active = answer<xcb_get_property_reply_t>(
-      connection, ask_property(connection, root, atoms_[kActiveWindow], XCB_ATOM_WINDOW, 4),
-      deadline);
+  const auto active_cookie =
+      ask_property(connection, root, atoms_[kActiveWindow], XCB_ATOM_WINDOW, 4);
+  std::optional<xcb_screensaver_query_info_cookie_t> idle_cookie;
+  if (screensaver_ == 1) idle_cookie = xcb_screensaver_query_info(connection, root);
+  auto active = answer<xcb_get_property_reply_t>(connection, active_cookie, deadline);
+  fresh_idle_.reset();
+  if (idle_cookie) {
+    if (auto idle = answer<xcb_screensaver_query_info_reply_t>(connection, *idle_cookie, deadline)) {
+      fresh_idle_ = IdleAnswer{idle->ms_since_user_input, std::chrono::steady_clock::now()};
+    }
+  }
   const auto window = first_item(active.get(), XCB_ATOM_WINDOW);
   if (!window || *window == XCB_WINDOW_NONE) return std::nullopt;
 
@@ -284,6 +293,12 @@ std::optional<uint64_t> X11Probe::idle_ms(std::chrono::milliseconds within) {
   const Deadline deadline = std::chrono::steady_clock::now() + within;
   std::unique_lock lock(mutex_, deadline);
   if (!lock.owns_lock() || !open_locked()) return std::nullopt;
+  if (auto fresh = std::exchange(fresh_idle_, std::nullopt)) {
+    const auto since = std::chrono::steady_clock::now() - fresh->at;
+    if (since < kFreshIdle) {
+      return fresh->ms + std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    }
+  }
   if (!has_extension_locked("MIT-SCREEN-SAVER", screensaver_, deadline)) return std::nullopt;
   xcb_connection_t* connection = XGetXCBConnection(display_);
   auto reply = answer<xcb_screensaver_query_info_reply_t>(

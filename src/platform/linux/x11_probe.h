@@ -40,8 +40,11 @@ class X11Probe {
   std::optional<ActiveWindow> active_window(std::chrono::milliseconds within,
                                             bool with_title = false);
   // Milliseconds since the last input; none when the server has no XScreenSaver extension or
-  // gave no answer `within`.
+  // gave no answer `within`. A tracking pass asks for it right after the front window, so
+  // active_window() asks the server for both in one round trip, and the idle read just after it
+  // (within kFreshIdle) takes that answer, with the time since added.
   std::optional<uint64_t> idle_ms(std::chrono::milliseconds within);
+  static constexpr std::chrono::milliseconds kFreshIdle{100};
   // Minimises every managed window of the process; fails when it has none.
   Result<void> iconify_windows_of(int32_t pid, std::chrono::milliseconds within);
 
@@ -58,6 +61,11 @@ class X11Probe {
   _XDisplay* display_ = nullptr;
   bool open_failed_ = false;
   int screensaver_ = -1;  // -1 not asked yet, 0 missing, 1 present
+  struct IdleAnswer {
+    uint64_t ms = 0;
+    Deadline at;  // when it came
+  };
+  std::optional<IdleAnswer> fresh_idle_;  // from the last active_window(), used once
   int xres_ = -1;         // XRes 1.2, which tells a window's process
   unsigned long atoms_[6] = {};
 };
