@@ -138,7 +138,9 @@ Result<std::vector<std::string>> evaluate_all_achievements(Database& db, const C
     if (row != stored.end() && row->second >= progress) continue;
     if (!save_achievement_progress(conn, a.achievement_id, progress, now).ok()) complete = false;
   }
-  if (complete) (void)record_pass(conn, inputs);
+  // An unlock moves the count of unlocks that earlier definitions of this pass already measured:
+  // only a pass that unlocked nothing is a settled state.
+  if (complete && unlocked.empty()) (void)record_pass(conn, inputs);
   if (!scope.commit().ok()) return std::vector<std::string>{};
   return unlocked;
 }

@@ -2,8 +2,8 @@
 // One evaluation pass: every locked achievement in season is measured on the recorded activity
 // and either unlocked or given its progress. The pass holds the connection for its whole run and
 // writes in one transaction, so two passes, or a pass and a check-in, never interleave. When
-// nothing it reads has changed since the last complete pass on this connection (the same local
-// date and time zone, no write to the file), it measures nothing.
+// nothing it reads has changed since the last complete pass on this connection that unlocked
+// nothing (the same local date and time zone, no write to the file), it measures nothing.
 
 #include <string>
 #include <vector>

@@ -72,4 +72,26 @@ TEST_F(InvokeTest, AchievementsAreEarnedAnnouncedOnceAndListed) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM user_achievements WHERE notified = 1"), 6);
 }
 
+// An unlock that earlier unlocks earn is made by the next pass, without waiting for another write.
+TEST_F(InvokeTest, AnUnlockEarnedByTheUnlocksOfAPassComesWithTheNextPass) {
+  DriverRun r = run({
+      R"({"clock":"2025-03-03T09:00:00Z"})",
+      R"({"desktop":{"front":{"name":"Terminal","pid":7},"page":null,"idle":0}})",
+      R"({"cmd":"start_tracking","args":{}})",
+      R"({"advance":18000})",
+      R"({"cmd":"stop_tracking","args":{}})",
+      R"({"cmd":"evaluate_achievements","args":{}})",
+      R"({"cmd":"evaluate_achievements","args":{}})",
+      R"({"cmd":"evaluate_achievements","args":{}})",
+  });
+  ASSERT_EQ(r.exit_code, 0) << r.errors;
+  ASSERT_EQ(r.replies.size(), 8u);
+  EXPECT_TRUE(contains(r.replies[5], R"("ach_hunter_10")")) << r.replies[5];
+  EXPECT_FALSE(contains(r.replies[5], R"("ach_hunter_20")")) << r.replies[5];
+  EXPECT_EQ(r.replies[6], R"({"ok":["ach_hunter_20"]})");
+  EXPECT_EQ(r.replies[7], R"({"ok":[]})");
+  EXPECT_EQ(count("SELECT progress FROM user_achievements WHERE achievement_id = 'ach_hunter_30'"),
+            80);
+}
+
 }  // namespace

@@ -100,6 +100,21 @@ TEST_F(AchievementEvaluationTest, UnlockedCountSeesTheUnlocksOfThePassSoFar) {
   EXPECT_TRUE(has(ids, "t_hunter_b"));
 }
 
+TEST_F(AchievementEvaluationTest, AnUnlockCountedOnlyAfterItsPassIsMeasuredInTheNextPass) {
+  exec("DELETE FROM rules");
+  ASSERT_TRUE(seed_achievement_definitions(*db).ok());
+  define("t_hunter", "unlocked_count", 1, 0);  // measured first, before anything unlocks
+  define("t_first", "first_goal", 1, 5);
+  exec(
+      "INSERT INTO goals (goal_id, goal_type, name, target_value, created_at, updated_at) "
+      "VALUES ('g', 'daily_focus', 'g', 1, 'x', 'x')");
+  const Ids first = evaluate();
+  EXPECT_TRUE(has(first, "t_first"));
+  EXPECT_FALSE(has(first, "t_hunter"));
+  EXPECT_EQ(evaluate(), Ids{"t_hunter"});
+  EXPECT_EQ(evaluate(), Ids{});
+}
+
 TEST_F(AchievementEvaluationTest, SeasonalWindowsAcrossTheYearsEnd) {
   define("t_winter", "first_track", 1, 1, "first_time", "12-20", "01-05");
   define("t_one_day", "first_track", 1, 1, "first_time", "03-01", "03-01");
