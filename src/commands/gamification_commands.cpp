@@ -240,9 +240,9 @@ Result<Json> update_goal_progress(AppState& app, const CommandArgs& args) {
   constexpr std::string_view kFailed = "更新目标进度失败";
   DW_TRY(GoalProgress progress, args.get<GoalProgress>("progress"));
   // Stored as every report, quest and streak writes the day, or not at all.
-  auto day = parse_date_argument(progress.date);
-  if (!day.ok()) return command_failed(kFailed, day.error());
-  progress.date = format_day(*day);
+  auto date = padded_date_argument(progress.date);
+  if (!date.ok()) return command_failed(kFailed, date.error());
+  progress.date = std::move(date).value();
   return null_or_failed(save_goal_progress_row(*app.db, progress), kFailed);
 }
 

@@ -65,4 +65,9 @@ Result<Day> parse_date_argument(std::string_view text) {
   return date;
 }
 
+Result<std::string> padded_date_argument(std::string_view text) {
+  DW_TRY(const Day day, parse_date_argument(text));
+  return format_day(day);
+}
+
 }  // namespace dw

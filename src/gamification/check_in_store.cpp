@@ -45,8 +45,8 @@ Result<void> save_check_in_row(Database::Conn& conn, const CheckIn& c) {
   return {};
 }
 
-Result<void> save_given_check_in(Database& db, const CheckIn& check_in) {
-  DW_CHECK(parse_date_argument(check_in.date));
+Result<void> save_given_check_in(Database& db, CheckIn check_in) {
+  DW_TRY(check_in.date, padded_date_argument(check_in.date));
   return save_check_in_row(db, check_in);
 }
 

@@ -27,7 +27,8 @@ Result<std::optional<CheckIn>> load_check_in(Database::Conn& conn, const Clock& 
 Result<void> save_check_in_row(Database& db, const CheckIn& check_in);
 Result<void> save_check_in_row(Database::Conn& conn, const CheckIn& check_in);
 // A check-in the page hands in: its date must read as a calendar day, else the date reader's
-// reason and nothing is stored (the calendar and the streak count days by that text).
-Result<void> save_given_check_in(Database& db, const CheckIn& check_in);
+// reason and nothing is stored. Stored "%Y-%m-%d": the calendar and the streak count days by
+// that text.
+Result<void> save_given_check_in(Database& db, CheckIn check_in);
 
 }  // namespace dw

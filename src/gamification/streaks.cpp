@@ -42,9 +42,11 @@ Result<void> save_streak_row(Database::Conn& conn, const Streak& streak) {
   return {};
 }
 
-Result<void> save_given_streak(Database& db, const Streak& streak) {
-  DW_CHECK(parse_date_argument(streak.start_date));
-  if (streak.end_date) DW_CHECK(parse_date_argument(*streak.end_date));
+Result<void> save_given_streak(Database& db, Streak streak) {
+  DW_TRY(streak.start_date, padded_date_argument(streak.start_date));
+  if (streak.end_date) {
+    DW_TRY(streak.end_date, padded_date_argument(*streak.end_date));
+  }
   return save_streak_row(db, streak);
 }
 
@@ -110,6 +112,10 @@ Result<StreakState> check_streak_break(Database& db, const Clock& clock) {
   DW_TRY(std::optional<Streak> current, load_current_streak(conn));
   if (!current || !current->end_date || *current->end_date == today_text ||
       *current->end_date == yesterday) {
+    return StreakState::Active;
+  }
+  // A last day after today (the clock or the zone went back): no day has been missed yet.
+  if (const std::optional<Day> last = parse_day(*current->end_date); last && *last > day) {
     return StreakState::Active;
   }
   DW_TRY(bool shield_used, consume_protection_shield(conn, clock, yesterday));

@@ -21,8 +21,8 @@ Result<std::optional<Streak>> load_current_streak(Database::Conn& conn);
 Result<void> save_streak_row(Database& db, const Streak& streak);
 Result<void> save_streak_row(Database::Conn& conn, const Streak& streak);
 // A streak the page hands in: its start and end dates must read as calendar days, else the date
-// reader's reason and nothing is stored.
-Result<void> save_given_streak(Database& db, const Streak& streak);
+// reader's reason and nothing is stored. Stored "%Y-%m-%d", as the streak check compares them.
+Result<void> save_given_streak(Database& db, Streak streak);
 
 // Every current row: ended on `end_date`, or lengthened by one day ending on it.
 Result<void> end_current_streak(Database::Conn& conn, std::string_view end_date);
