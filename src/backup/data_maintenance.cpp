@@ -46,7 +46,9 @@ int64_t count_or_zero(Database::Conn& conn, std::string_view sql) {
 }  // namespace
 
 Result<void> backup_database(Database& db, std::string_view dest_path) {
-  if (dest_path.empty() || dest_path == ":memory:" || dest_path.starts_with("file:")) {
+  // SQLite reads the name only up to a NUL: what follows one would name another file.
+  if (dest_path.empty() || dest_path == ":memory:" || dest_path.starts_with("file:") ||
+      dest_path.find('\0') != std::string_view::npos) {
     return Error{"无效的备份路径: \"" + std::string(dest_path) + "\""};
   }
   auto conn = db.lock();

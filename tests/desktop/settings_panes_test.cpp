@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/linux/xdg_opener.h"
 #include "scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace dw::desktop {
 namespace {
@@ -46,6 +50,21 @@ TEST(SettingsPanes, NoPaneOrNoSettingsProgramAnswersAFailure) {
     testing::ScopedEnv path("PATH", "/nonexistent");
     EXPECT_FALSE(opener.open_settings_pane(SettingsPane::kNotifications).ok());
   }
+}
+
+TEST(XdgOpenerTarget, ATargetThatADashOrANulWouldChangeIsNotOpened) {
+  testing::TempDir dir;
+  const std::filesystem::path opener_script = dir.path() / "xdg-open";
+  std::ofstream(opener_script) << "#!/bin/sh\necho \"$1\" >> '" << (dir.path() / "opened").string()
+                               << "'\n";
+  std::filesystem::permissions(opener_script, std::filesystem::perms::owner_all);
+  testing::ScopedEnv path("PATH", dir.path().string());
+  XdgOpener opener;
+  using namespace std::string_literals;
+  for (const std::string& target : {"-a"s, ""s, "https://a.example/\0x"s, "\0/etc/passwd"s}) {
+    EXPECT_FALSE(opener.open_target(target).ok()) << target;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "opened"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 using dw::testing::DriverRun;
 using dw::testing::InvokeTest;
 using ::testing::HasSubstr;
+namespace fs = std::filesystem;
 
 const std::string kDocument =
     R"({"apps":[{"appId":"app","processName":"p","displayName":"P"}],)"
@@ -146,6 +147,28 @@ TEST_F(InvokeTest, TheDatabaseIsCountedCopiedDescribedAndCleared) {
   EXPECT_THAT(r.replies[8],
               HasSubstr(R"("streaks":0,"pointLogs":0,"userLevels":0,"shields":0,)"
                         R"("goalProgress":0,"userAppCategories":0,"shieldUsage":0}})"));
+}
+
+TEST_F(InvokeTest, ABackupPathWithANulIsRefusedAndNothingIsWritten) {
+  const std::string dir = (data_dir() / "copies").string();
+  const std::vector<std::string> paths = {
+      R"(:memory:\u0000x)",
+      R"(\u0000x.db)",
+      dir + R"(/a.db\u0000/../x)",
+  };
+  std::vector<std::string> lines = {R"({"clock":"2025-03-01T09:00:00Z"})"};
+  for (const std::string& path : paths) {
+    lines.push_back(cmd("backup_database", R"({"destPath":")" + path + R"("})"));
+  }
+  fs::create_directories(dir);
+  DriverRun r = run(lines);
+  ASSERT_EQ(r.exit_code, 0) << r.errors;
+  ASSERT_EQ(r.replies.size(), lines.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(r.replies[i + 1],
+              R"({"err":"备份数据库失败: 无效的备份路径: \")" + paths[i] + R"(\""})");
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(InvokeTest, TrackingGoesOnRecordingAfterItsDataWasCleared) {

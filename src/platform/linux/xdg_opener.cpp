@@ -35,8 +35,11 @@ Result<void> spawn_detached(std::vector<std::string> argv) {
 }  // namespace
 
 Result<void> XdgOpener::open_target(std::string_view target) {
-  // xdg-open takes no "--": a leading dash would be read as one of its options.
-  if (target.empty() || target.front() == '-') return make_error("not a target to open");
+  // xdg-open takes no "--": a leading dash would be read as one of its options. An argument ends
+  // at a NUL: what follows one would open another target than the one checked.
+  if (target.empty() || target.front() == '-' || target.find('\0') != std::string_view::npos) {
+    return make_error("not a target to open");
+  }
   return spawn_detached({"xdg-open", std::string(target)});
 }
 
