@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string_view>
 
 #include "core/base64.h"
+#include "storage/app_icon_file.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -31,11 +31,6 @@ auto read_rows(Database& db, std::string_view select, std::string_view filter,
 template <class Reader>
 auto read_table(Database& db, std::string_view select, std::string_view order_by, Reader read) {
   return read_rows(db, select, "", order_by, std::nullopt, read);
-}
-
-bool lies_inside(const fs::path& file, const fs::path& dir) {
-  auto [d, f] = std::mismatch(dir.begin(), dir.end(), file.begin(), file.end());
-  return d == dir.end() && f != file.end();
 }
 
 // The file's bytes when it is a regular file of at most kMaxIconBytes. Opened without waiting,
@@ -89,14 +84,20 @@ Json to_json(const BackupRule& item) {
   return out;
 }
 
-std::optional<std::string> icon_data_url(const std::optional<std::string>& icon_path,
+std::optional<std::string> icon_data_url(std::string_view app_id,
+                                         const std::optional<std::string>& icon_path,
                                          const fs::path& icon_dir) {
-  if (!icon_path || icon_path->empty() || icon_dir.empty()) return std::nullopt;
+  // A NUL ends the path for the file system: what it names is not what is stored.
+  if (!icon_path || icon_path->empty() || icon_path->find('\0') != std::string::npos ||
+      icon_dir.empty()) {
+    return std::nullopt;
+  }
   std::error_code ec;
-  const fs::path dir = fs::canonical(icon_dir, ec);
+  // The folder's real place, and the file itself in it, not a link out of it.
+  const fs::path own = fs::canonical(icon_dir, ec) / icon_file_name(app_id);
   if (ec) return std::nullopt;
   const fs::path file = fs::canonical(fs::path(*icon_path), ec);
-  if (ec || !lies_inside(file, dir)) return std::nullopt;
+  if (ec || file != own) return std::nullopt;
   auto bytes = read_small_file(file);
   if (!bytes) return std::nullopt;
   return "data:image/png;base64," + base64_encode(*bytes);
@@ -111,7 +112,7 @@ Result<std::vector<AppWithIcon>> read_all_apps(Database& db, const fs::path& ico
   std::vector<AppWithIcon> out;
   out.reserve(apps.size());
   for (AppInfo& app : apps) {
-    auto data = icon_data_url(app.icon_path, icon_dir);
+    auto data = icon_data_url(app.app_id, app.icon_path, icon_dir);
     out.push_back({std::move(app), std::move(data)});
   }
   return out;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
@@ -38,11 +39,13 @@ struct BackupRule {
 // The rule's keys (categoryId "" for none), then isFocusWhitelist.
 Json to_json(const BackupRule& item);
 
-// "data:image/png;base64,..." of the file at `icon_path`, only when it is a regular file inside
-// `icon_dir` (after following every link) of at most kMaxIconBytes; otherwise absent. A restored
-// backup names the paths, so nothing outside the program's icon folder is ever read.
+// "data:image/png;base64,..." of the file at `icon_path`, only when it is the application's own
+// icon file in `icon_dir` (after following every link), a regular file of at most
+// kMaxIconBytes; otherwise absent. A restored backup names the paths: this way nothing outside
+// the icon folder is read, and no file is embedded for more than one application.
 inline constexpr uintmax_t kMaxIconBytes = 1 << 20;
-std::optional<std::string> icon_data_url(const std::optional<std::string>& icon_path,
+std::optional<std::string> icon_data_url(std::string_view app_id,
+                                         const std::optional<std::string>& icon_path,
                                          const std::filesystem::path& icon_dir);
 
 // The icons are read after the connection lock is released.

@@ -12,19 +12,13 @@
 #include "core/clock.h"
 #include "core/result.h"
 #include "platform/platform.h"
+#include "storage/app_icon_file.h"
 #include "storage/app_records.h"
 #include "storage/database.h"
 
 namespace dw {
 
-inline constexpr std::string_view kIconDirName = "app_icons";
 inline constexpr std::chrono::seconds kIconTimeout{3};
-
-// The app id with every character that is neither a Unicode letter or digit nor "-" made "_",
-// then ".png": "a.b/c" gives "a_b_c.png".
-std::string icon_file_name(std::string_view app_id);
-std::filesystem::path icon_file_path(const std::filesystem::path& app_data_dir,
-                                     std::string_view app_id);
 
 // The path text of the application's icon file; an existing file is reused, otherwise the
 // desktop is asked for the icon on the main thread (at most kIconTimeout). Absent when no icon

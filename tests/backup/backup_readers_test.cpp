@@ -142,18 +142,20 @@ TEST_F(BackupReaders, AnUnreadableRowFailsTheWholeReply) {
             "error: 获取活动事件失败: Invalid column type Blob at index: 0, name: id");
 }
 
-TEST_F(BackupReaders, OnlyIconFilesInsideTheIconFolderAreEmbedded) {
+TEST_F(BackupReaders, OnlyEachApplicationsOwnIconFileIsEmbedded) {
   fs::create_directories(icon_dir() / "sub");
   const fs::path outside = scratch() / "secret.txt";
   testing::write_file(outside, "secret");
   testing::write_file(icon_dir() / "a.png", "PNG\x01");
-  testing::write_file(icon_dir() / "sub" / "empty.png", "");
+  testing::write_file(icon_dir() / "a_b.png", "PNG\x02");
+  testing::write_file(icon_dir() / "empty.png", "");
   testing::write_file(icon_dir() / "big.png", std::string(kMaxIconBytes + 1, 'x'));
   testing::write_file(icon_dir() / "max.png", std::string(kMaxIconBytes, 'x'));
   fs::create_symlink(outside, icon_dir() / "link_out.png");
   fs::create_symlink(icon_dir() / "a.png", scratch() / "link_in.png");
   ASSERT_EQ(::mkfifo((icon_dir() / "fifo.png").c_str(), 0600), 0);
   struct Case {
+    const char* app_id;
     std::string path;
     std::optional<std::string> data;
   };
@@ -161,40 +163,52 @@ TEST_F(BackupReaders, OnlyIconFilesInsideTheIconFolderAreEmbedded) {
   std::string max_data = prefix;
   for (uintmax_t i = 0; i < kMaxIconBytes / 3; ++i) max_data += "eHh4";  // "xxx"
   max_data += "eA==";
+  const std::string a = (icon_dir() / "a.png").string();
   const Case cases[] = {
-      {(icon_dir() / "a.png").string(), prefix + "UE5HAQ=="},
-      {(icon_dir() / "sub" / "empty.png").string(), prefix},
-      {(icon_dir() / "sub" / ".." / "a.png").string(), prefix + "UE5HAQ=="},
-      {(scratch() / "link_in.png").string(), prefix + "UE5HAQ=="},
-      {(icon_dir() / "max.png").string(), max_data},
-      {(icon_dir() / "big.png").string(), std::nullopt},
-      {(icon_dir() / "link_out.png").string(), std::nullopt},
-      {(icon_dir() / ".." / ".." / "secret.txt").string(), std::nullopt},
-      {outside.string(), std::nullopt},
-      {"/dev/zero", std::nullopt},
-      {(icon_dir() / "fifo.png").string(), std::nullopt},
-      {icon_dir().string(), std::nullopt},
-      {(icon_dir() / "missing.png").string(), std::nullopt},
-      {"", std::nullopt},
+      {"a", a, prefix + "UE5HAQ=="},
+      {"a.b", (icon_dir() / "a_b.png").string(), prefix + "UE5HAg=="},
+      {"empty", (icon_dir() / "empty.png").string(), prefix},
+      {"a", (icon_dir() / "sub" / ".." / "a.png").string(), prefix + "UE5HAQ=="},
+      {"a", (scratch() / "link_in.png").string(), prefix + "UE5HAQ=="},
+      {"max", (icon_dir() / "max.png").string(), max_data},
+      // Another application's icon, however it is named.
+      {"b", a, std::nullopt},
+      {"max", a, std::nullopt},
+      {"a", (icon_dir() / "max.png").string(), std::nullopt},
+      {"a", a + std::string(1, '\0') + "x", std::nullopt},
+      {"big", (icon_dir() / "big.png").string(), std::nullopt},
+      {"link_out", (icon_dir() / "link_out.png").string(), std::nullopt},
+      {"secret", (icon_dir() / ".." / ".." / "secret.txt").string(), std::nullopt},
+      {"secret", outside.string(), std::nullopt},
+      {"zero", "/dev/zero", std::nullopt},
+      {"fifo", (icon_dir() / "fifo.png").string(), std::nullopt},
+      {"a", icon_dir().string(), std::nullopt},
+      {"missing", (icon_dir() / "missing.png").string(), std::nullopt},
+      {"a", "", std::nullopt},
   };
   for (const Case& c : cases) {
-    auto data = icon_data_url(c.path, icon_dir());
-    EXPECT_EQ(data.has_value(), c.data.has_value()) << c.path;
+    auto data = icon_data_url(c.app_id, c.path, icon_dir());
+    EXPECT_EQ(data.has_value(), c.data.has_value()) << c.app_id << " " << c.path;
     if (data && c.data) {
       EXPECT_TRUE(*data == *c.data) << c.path;
     }
   }
 
-  // Through the command: the path as stored, the data only for the safe one.
+  // Through the command: the path as stored, the data only for the application's own file, so
+  // a restored backup whose applications all name one file gets it embedded once.
   exec(
       "INSERT INTO apps (app_id, process_name, display_name, icon_path) VALUES "
-      "('in', 'p', 'd', ?1), ('zero', 'p', 'd', '/dev/zero')",
-      (icon_dir() / "a.png").string());
+      "('a', 'p', 'd', ?1), ('zero', 'p', 'd', '/dev/zero'), ('b', 'p', 'd', ?1), "
+      "('c', 'p', 'd', ?1)",
+      a);
   Json apps = call_json("get_all_apps");
-  ASSERT_EQ(apps.as_array().size(), 2u);
+  ASSERT_EQ(apps.as_array().size(), 4u);
   for (const Json& app : apps.as_array()) {
-    const bool safe = app.find("appId")->as_string() == "in";
-    EXPECT_EQ(*app.find("iconData"), safe ? Json(prefix + "UE5HAQ==") : Json());
+    const bool own = app.find("appId")->as_string() == "a";
+    EXPECT_EQ(*app.find("iconData"), own ? Json(prefix + "UE5HAQ==") : Json());
+    if (app.find("appId")->as_string() != "zero") {
+      EXPECT_EQ(*app.find("iconPath"), Json(a));
+    }
   }
 }
 
