@@ -176,7 +176,7 @@ const Layout<R> kRule{"RestoreRule", kRuleFields, [](std::string_view k) {
                       }};
 
 using E = RestoreEvent;
-constexpr std::array<Field<E>, 8> kEventFields = {{
+constexpr std::array<Field<E>, 9> kEventFields = {{
     {"id", kReq, read_member<&E::id>},
     {"tsStart", kReq, read_member<&E::ts_start>},
     {"tsEnd", kReq, read_member<&E::ts_end>},
@@ -185,6 +185,8 @@ constexpr std::array<Field<E>, 8> kEventFields = {{
     {"urlDomain", kOpt, read_member<&E::url_domain>},
     {"inputActive", kReq, read_member<&E::input_active>},
     {"idle", kReq, read_member<&E::idle>},
+    // Written by the event reader, so that a restore keeps the page statistics.
+    {"pageTitle", Presence::kObjectOnly, read_member<&E::page_title>},
 }};
 const Layout<E> kEvent{"RestoreEvent", kEventFields,
                        [](std::string_view k) { return identify_in(k, kEventFields); }};

@@ -51,6 +51,7 @@ struct RestoreEvent {
   std::optional<std::string> url_domain;
   bool input_active = false;
   bool idle = false;
+  std::optional<std::string> page_title;  // the object form only
 };
 
 using RestoreDailyAgg = DailyAgg;

@@ -113,10 +113,10 @@ Result<int64_t> write_rule(ListWriter& list, const RestoreRule& r) {
 Result<int64_t> write_event(ListWriter& list, const RestoreEvent& e) {
   return list.execute(
       "INSERT OR IGNORE INTO activity_events (id, ts_start, ts_end, app_id, "
-      "window_title_hash, url_domain, input_active, idle) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+      "window_title_hash, url_domain, input_active, idle, page_title) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
       e.id, e.ts_start, e.ts_end, e.app_id, e.window_title_hash, e.url_domain, e.input_active,
-      e.idle);
+      e.idle, e.page_title);
 }
 
 Result<int64_t> write_daily_agg(ListWriter& list, const RestoreDailyAgg& d) {

@@ -83,6 +83,16 @@ TEST(RestoreDocument, FaultsAreReportedWithTheTextOfTheFirst) {
       {app_with(R"("iconPath":0)"), "invalid type: integer `0`, expected a string"},
       {R"({"events":[{"id":"e","tsStart":"s","tsEnd":"e","appId":"a","inputActive":1,"idle":false}]})",
        "invalid type: integer `1`, expected a boolean"},
+      // The page title is read from the object form only; the positional form keeps 8 elements.
+      {R"({"events":[{"id":"e","tsStart":"s","tsEnd":"e","appId":"a","inputActive":true,)"
+       R"("idle":false,"pageTitle":null}]})",
+       "ok"},
+      {R"({"events":[{"id":"e","tsStart":"s","tsEnd":"e","appId":"a","inputActive":true,)"
+       R"("idle":false,"pageTitle":5}]})",
+       "invalid type: integer `5`, expected a string"},
+      {R"({"events":[["e","s","e","a",null,null,true,false]]})", "ok"},
+      {R"({"events":[["e","s","e","a",null,null,true,false,"t"]]})",
+       "invalid length 9, expected fewer elements in array"},
       {R"({"streaks":[{"streakId":"s","startDate":"d","length":1,"isCurrent":true,)"
        R"("rewardsClaimed":[7]}]})",
        "invalid type: sequence, expected a string"},
@@ -113,7 +123,7 @@ TEST(RestoreDocument, ReadsValuesAsSentAndKeepsWhichListsWereGiven) {
             R"("categoryId":"","productivityScore":1,"enabled":true,"isFocusWhitelist":true},)"
             R"(["r2","title","q",null,0.5,false]],)"
             R"("events":[{"id":"e","tsStart":"2024-05-01T10:00:00Z","tsEnd":"x","appId":"a",)"
-            R"("pageTitle":"kept out","inputActive":true,"idle":false}],)"
+            R"("pageTitle":"kept","inputActive":true,"idle":false}],)"
             R"("streaks":[{"streakId":"s","startDate":"d","length":3,"isCurrent":true,)"
             R"("rewardsClaimed":"[7]"}]})"));
   ASSERT_TRUE(doc.ok()) << doc.error();
@@ -130,6 +140,7 @@ TEST(RestoreDocument, ReadsValuesAsSentAndKeepsWhichListsWereGiven) {
   EXPECT_EQ(doc->rules->at(1).is_focus_whitelist, std::nullopt);
   ASSERT_EQ(doc->events->size(), 1u);
   EXPECT_EQ(doc->events->at(0).ts_end, "x");
+  EXPECT_EQ(doc->events->at(0).page_title, std::optional<std::string>("kept"));
   EXPECT_EQ(doc->streaks->at(0).rewards_claimed, std::optional<std::string>("[7]"));
   EXPECT_EQ(doc->streaks->at(0).end_date, std::nullopt);
 

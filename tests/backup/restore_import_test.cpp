@@ -79,7 +79,7 @@ TEST_F(RestoreImport, ConflictsAreSettledByTheRuleOfEachTable) {
     "events":[{"id":"e1","tsStart":"s1","tsEnd":"e1","appId":"app1","inputActive":true,
                "idle":false},
               {"id":"e2","tsStart":"s2","tsEnd":"e2","appId":"app2","urlDomain":"d",
-               "pageTitle":"dropped","inputActive":false,"idle":true}],
+               "pageTitle":"restored","inputActive":false,"idle":true}],
     "dailyAggs":[{"date":"2025-03-01","totalActiveSec":100,"totalIdleSec":9,"focusSec":9,
                   "scoreSum":9,"updatedAt":"u1"},
                  {"date":"2025-03-02","totalActiveSec":101,"totalIdleSec":9,"focusSec":9,
@@ -154,7 +154,7 @@ TEST_F(RestoreImport, ConflictsAreSettledByTheRuleOfEachTable) {
       {"SELECT ts_start||page_title FROM activity_events WHERE id='e1'", "s0kept"},
       {"SELECT ts_start||url_domain||IFNULL(page_title,'NULL')||input_active||idle "
        "FROM activity_events WHERE id='e2'",
-       "s2dNULL01"},
+       "s2drestored01"},
       // Larger active time wins; a tie keeps the local row.
       {"SELECT group_concat(total_idle_sec||IFNULL(top_app_ids,'NULL')||updated_at, ',') "
        "FROM (SELECT * FROM daily_agg ORDER BY date)",

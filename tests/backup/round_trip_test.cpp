@@ -174,10 +174,10 @@ TEST_F(RoundTrip, EveryRowComesBackButForTheDocumentedDifferences) {
   ASSERT_TRUE(reply.ok()) << reply.error();
   EXPECT_EQ(reply->find("eventsImported")->dump(), "3");
 
-  // The differences the backup forms carry: date-times come back in the readers' form (Z),
-  // page titles are not part of the document, and a point log without description reads "".
+  // The differences the backup forms carry: date-times come back in the readers' form (Z), and
+  // a point log without description reads "".
   exec(R"(
-    UPDATE activity_events SET page_title = NULL, ts_start = replace(ts_start, '+00:00', 'Z'),
+    UPDATE activity_events SET ts_start = replace(ts_start, '+00:00', 'Z'),
                                ts_end = replace(ts_end, '+00:00', 'Z');
     UPDATE goal_progress SET completed_at = replace(completed_at, '+00:00', 'Z');
     UPDATE user_achievements SET unlocked_at = replace(unlocked_at, '+00:00', 'Z');
