@@ -64,6 +64,39 @@ TEST(XdgAutostart, EnableWritesAnEntryThatStartsThisProgramHiddenAndDisableRemov
   EXPECT_TRUE(autostart.disable_autostart().ok());  // nothing left to remove is no error
 }
 
+TEST(XdgAutostart, AnEntryTheDesktopSwitchedOffIsNotEnabledUntilEnabledAgain) {
+  testing::TempDir dir;
+  testing::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+  XdgAutostart autostart({"--minimized"});
+  const std::filesystem::path path = *XdgAutostart::entry_path();
+  std::filesystem::create_directories(path.parent_path());
+  struct Case {
+    const char* added;  // after the program's own keys
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"Hidden=true\n", false},
+      {"Hidden=false\n", true},
+      {"X-GNOME-Autostart-enabled=false\n", false},
+      {"X-GNOME-Autostart-enabled=true\nHidden=true\n", false},
+      {"Hidden=maybe\n", true},  // not a boolean: the key is not read
+      {"[Desktop Action x]\nHidden=true\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.added);
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=Dayweaver\nExec=dayweaver\n"
+                        << c.added;
+    EXPECT_EQ(*autostart.autostart_enabled(), c.enabled);
+  }
+  std::ofstream(path) << "not a desktop entry\n";
+  EXPECT_FALSE(*autostart.autostart_enabled());
+
+  std::ofstream(path) << "[Desktop Entry]\nExec=dayweaver\nHidden=true\n";
+  ASSERT_TRUE(autostart.enable_autostart().ok());
+  EXPECT_TRUE(*autostart.autostart_enabled());
+}
+
 TEST(XdgAutostart, AFolderThatCannotBeMadeIsAnError) {
   testing::TempDir dir;
   std::ofstream(dir.path() / "file") << "x";

@@ -1,6 +1,7 @@
 #include "platform/linux/xdg_autostart.h"
 
 #include <fmt/format.h>
+#include <glib.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -21,6 +22,29 @@ Result<std::string> own_program() {
   const ssize_t n = ::readlink("/proc/self/exe", target, sizeof target - 1);
   if (n <= 0) return make_error("cannot find the program's own path");
   return std::string(target, static_cast<size_t>(n));
+}
+
+bool entry_flag(GKeyFile* file, const char* key, bool fallback) {
+  GError* error = nullptr;
+  const gboolean value = g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, &error);
+  if (error != nullptr) {
+    g_error_free(error);
+    return fallback;
+  }
+  return value != FALSE;
+}
+
+// Whether a login starts the entry, as the XDG autostart rules read it.
+bool entry_starts_at_login(const std::filesystem::path& entry) {
+  GKeyFile* file = g_key_file_new();
+  // An entry the session cannot read is not started either.
+  bool on = g_key_file_load_from_file(file, entry.c_str(), G_KEY_FILE_NONE, nullptr) != FALSE;
+  // Desktops switch an entry off in place: Hidden=true (the XDG rule for a removed entry) or
+  // X-GNOME-Autostart-enabled=false.
+  on = on && !entry_flag(file, G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) &&
+       entry_flag(file, "X-GNOME-Autostart-enabled", true);
+  g_key_file_free(file);
+  return on;
 }
 
 }  // namespace
@@ -123,7 +147,7 @@ Result<bool> XdgAutostart::autostart_enabled() {
   if (ec && ec != std::errc::no_such_file_or_directory) {
     return make_error(fmt::format("{}: {}", path->string(), ec.message()));
   }
-  return exists;
+  return exists && entry_starts_at_login(*path);
 }
 
 }  // namespace dw::desktop
