@@ -67,10 +67,12 @@ Result<std::string> resolve_qrcode_data_url(std::string_view authorize_url,
   const HttpLimits base{
       .connect_timeout = timeouts.connect, .total_timeout = timeouts.total, .max_redirects = 10};
 
+  // Read as a browser reads an address; what it refuses is never sent.
+  auto page_url = resolve_page_url(authorize_url);
+  if (!page_url.ok()) return command_failed(kPage.send, page_url.error());
   HttpLimits page_limits = base;
   page_limits.max_body = kQrPageLimit;
-  // Sent as received, read as a browser reads an address.
-  DW_TRY(HttpResponse page, fetch(HttpGet{.url = strip_url_blanks(authorize_url),
+  DW_TRY(HttpResponse page, fetch(HttpGet{.url = *page_url,
                                           .user_agent = std::string(kUserAgent),
                                           .referer = std::nullopt,
                                           .limits = page_limits},

@@ -23,4 +23,10 @@ std::string strip_url_blanks(std::string_view text);
 // "\" read as "/", dot segments removed and the path, query and fragment percent-encoded.
 Result<std::string> resolve_qrcode_url(std::string_view page_url, std::string_view path);
 
+// An absolute http or https address read the way a browser reads it: blanks as above, the scheme
+// and host lower-cased and the host percent-decoded, "\" read as "/", the scheme's default port
+// dropped, and the path (at least "/"), query and fragment as in `resolve_qrcode_url`. Refused,
+// with the reason, when it is relative, of another scheme, or its host or port cannot be read.
+Result<std::string> resolve_page_url(std::string_view text);
+
 }  // namespace dw

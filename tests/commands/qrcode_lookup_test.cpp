@@ -160,6 +160,34 @@ TEST(QrcodeLookup, AnEmptyAddressIsRefusedWithoutAnyRequest) {
   EXPECT_EQ(server.requests().front().target, "/page");
 }
 
+TEST(QrcodeLookup, TheAddressIsReadAsABrowserReadsItOrRefusedWithoutAnyRequest) {
+  Site site;
+  site.extra = [](const HttpRequest& r, HttpConnection& c) {
+    if (r.target != "/sign%20in/page?a%20b") return false;
+    return c.respond(200, "OK", {}, page_with("/connect/qrcode/ABC")), true;
+  };
+  LocalHttpServer server(site.handler());
+  const std::string base = server.url("");
+  const std::string backslashed = "http:\\\\" + base.substr(std::string("http://").size());
+  for (const std::string& url : {base + "/sign in/page?a b", backslashed + "\\sign in\\page?a b",
+                                 base + "/x/../sign in/./page?a b"}) {
+    auto data = resolve_qrcode_data_url(url, kFast);
+    ASSERT_TRUE(data.ok()) << url << ": " << data.error();
+    EXPECT_EQ(*data, "data:image/png;base64,iVBORw==");
+  }
+  const size_t asked = server.requests().size();
+  EXPECT_EQ(asked, 6u);
+  for (const auto& [url, answer] : std::vector<std::pair<std::string, std::string>>{
+           {"https://open example.com/x", "获取二维码页面失败: invalid domain character"},
+           {"open.example.com/x", "获取二维码页面失败: relative URL without a base"},
+           {"http://127.0.0.1:99999/x", "获取二维码页面失败: invalid port number"}}) {
+    auto data = resolve_qrcode_data_url(url, kFast);
+    ASSERT_FALSE(data.ok()) << url;
+    EXPECT_EQ(data.error(), answer);
+  }
+  EXPECT_EQ(server.requests().size(), asked);
+}
+
 TEST(QrcodeLookup, HostileServersEndInTheirErrorWithinTheTimeOuts) {
   std::atomic<int> loops{0};
   Site site;

@@ -62,5 +62,52 @@ TEST(ResolveQrcodeUrl, KeepsThePagesOriginAndEncodesTheRestAsABrowserDoes) {
   EXPECT_FALSE(resolve_qrcode_url("https://h/", "//other/connect/qrcode/a").ok());
 }
 
+TEST(ResolvePageUrl, ReadsAnAddressAsABrowserDoes) {
+  struct Case {
+    std::string input;
+    std::string url;  // or the reason it is refused
+    bool ok = true;
+  };
+  const Case cases[] = {
+      {"https://open.example.com/connect/qrconnect?appid=1&scope=snsapi_login#wechat_redirect",
+       "https://open.example.com/connect/qrconnect?appid=1&scope=snsapi_login#wechat_redirect"},
+      {"HTTPS://Open.Example.COM/A", "https://open.example.com/A"},
+      {"https://h/a b?c d#e f", "https://h/a%20b?c%20d#e%20f"},
+      {"  https://h/a\tb\n ", "https://h/ab"},
+      {"https:\\\\h\\a\\b", "https://h/a/b"},
+      {"https:h/x", "https://h/x"},
+      {"https:///h/x", "https://h/x"},
+      {"https://h/a/../b/./c", "https://h/b/c"},
+      {"http://h:80/x", "http://h/x"},
+      {"https://h:443", "https://h/"},
+      {"https://h:0443/x", "https://h/x"},
+      {"http://127.0.0.1:8080?q", "http://127.0.0.1:8080/?q"},
+      {"https://h:/x", "https://h/x"},
+      {"https://[::1]:8080/x", "https://[::1]:8080/x"},
+      {"https://u:p w@h/", "https://u:p%20w@h/"},
+      {"https://@h/", "https://h/"},
+      {"https://h/x" + std::string(1, '\0') + "y", "https://h/x%00y"},
+      {"https://h/é?é", "https://h/%C3%A9?%C3%A9"},
+      {"https://H%41st/", "https://hast/"},
+      {"open.example.com/x", "relative URL without a base", false},
+      {"/connect/qrcode/x", "relative URL without a base", false},
+      {"ftp://h/", "not an http or https URL: ftp", false},
+      {"file:///etc/passwd", "not an http or https URL: file", false},
+      {"https://", "empty host", false},
+      {"https://u@/x", "empty host", false},
+      {"https://h:99999/", "invalid port number", false},
+      {"https://h:8a/", "invalid port number", false},
+      {"https://a b/", "invalid domain character", false},
+      {"https://h%2Fx/", "invalid domain character", false},
+      {"https://h" + std::string(1, '\0') + "x/", "invalid domain character", false},
+      {"https://[::g]/", "invalid IPv6 address", false},
+  };
+  for (const Case& c : cases) {
+    auto url = resolve_page_url(c.input);
+    ASSERT_EQ(url.ok(), c.ok) << c.input;
+    EXPECT_EQ(c.ok ? *url : url.error(), c.url) << c.input;
+  }
+}
+
 }  // namespace
 }  // namespace dw
