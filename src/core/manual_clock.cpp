@@ -24,12 +24,15 @@ bool mono_can_move(Clock::MonoTime mono, __int128 d) {
   return fits_i64(static_cast<__int128>(mono.time_since_epoch().count()) + d);
 }
 
+// Room kept above the monotonic time for the deadlines that tasks count from it.
+constexpr __int128 kDeadlineRoom = __int128{10} * 366 * 24 * 3600 * kNanosPerSecond;
+
 }  // namespace
 
 bool ManualClock::representable(DateTime t) { return fits_i64(nanos_since_epoch(t)); }
 
 ManualClock::ManualClock(DateTime start, TaskActivity* activity, MonoTime mono_start)
-    : wall_(start), mono_(mono_start), activity_(activity) {}
+    : wall_(start), furthest_(start), mono_(mono_start), activity_(activity) {}
 
 DateTime ManualClock::now() const {
   std::lock_guard lock(mutex_);
@@ -92,6 +95,11 @@ void ManualClock::shift_locked(std::chrono::nanoseconds d) {
   mono_ += d;
   wall_ = DateTime::from_sys(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(wall_.to_sys() + d));
+  reached_locked();
+}
+
+void ManualClock::reached_locked() {
+  if (nanos_since_epoch(wall_) > nanos_since_epoch(furthest_)) furthest_ = wall_;
 }
 
 void ManualClock::wait_idle() {
@@ -104,11 +112,16 @@ bool ManualClock::set(DateTime t) {
   wait_idle();
   {
     std::lock_guard lock(mutex_);
-    const __int128 delta = nanos_since_epoch(t) - nanos_since_epoch(wall_);
-    if (delta > 0 && !mono_can_move(mono_, delta)) return false;
+    // Only time past the furthest instant reached passes again: jumping back and forth over
+    // the same span does not run the monotonic time away.
+    __int128 passed = nanos_since_epoch(t) - nanos_since_epoch(furthest_);
     wall_ = t;
-    if (delta <= 0) return true;
-    mono_ += std::chrono::nanoseconds(static_cast<int64_t>(delta));
+    reached_locked();
+    const __int128 room = std::numeric_limits<int64_t>::max() - kDeadlineRoom -
+                          static_cast<__int128>(mono_.time_since_epoch().count());
+    passed = std::min(passed, room);
+    if (passed <= 0) return true;
+    mono_ += std::chrono::nanoseconds(static_cast<int64_t>(passed));
   }
   // Everything due by the new time wakes once, one after the other, at the new time.
   for (;;) {
@@ -156,6 +169,7 @@ bool ManualClock::set_wall(DateTime t) {
   if (!representable(t)) return false;
   std::lock_guard lock(mutex_);
   wall_ = t;
+  reached_locked();
   return true;
 }
 

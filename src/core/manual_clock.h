@@ -28,9 +28,11 @@ class ManualClock final : public Clock {
   // Both clocks count nanoseconds in 64 bits: instants from about 1677-09-21 to 2262-04-11.
   static bool representable(DateTime t);
 
-  // Jumps to `t`. Later than now: the monotonic time jumps by the same span and every sleeper
-  // due by then wakes once, at the new time, one after the other. Earlier: only the wall time
-  // goes back. False, with nothing changed, when either clock would leave its range.
+  // Jumps to `t`. Past the furthest instant the wall time has reached: the monotonic time jumps
+  // by the span beyond that instant and every sleeper due by then wakes once, at the new time,
+  // one after the other. Otherwise only the wall time moves. The monotonic time stops short of
+  // the end of its range, with room for deadlines. False, with nothing changed, only for an
+  // instant out of range.
   bool set(DateTime t);
   // Steps forward to each sleeper's deadline in turn, waking it there, then to now + `d`. Equal
   // deadlines wake in the order their sleepers fell asleep. False, with nothing changed, when
@@ -57,6 +59,7 @@ class ManualClock final : public Clock {
   };
 
   void shift_locked(std::chrono::nanoseconds d);
+  void reached_locked();  // the wall time may have passed the furthest instant
   void wake_locked(Sleeper& s, bool stopped);
   // The sleeper due first by `limit`, or null.
   Sleeper* earliest_locked(MonoTime limit) const;
@@ -64,6 +67,7 @@ class ManualClock final : public Clock {
 
   mutable std::mutex mutex_;
   DateTime wall_;
+  DateTime furthest_;  // the latest wall time so far
   MonoTime mono_;
   TaskActivity* activity_;
   std::vector<Sleeper*> sleepers_;

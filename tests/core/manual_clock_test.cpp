@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "support/test_time.h"
 
@@ -43,9 +44,6 @@ TEST(ManualClockTest, MovesOutOfRangeAreRefusedAndChangeNothing) {
        [](ManualClock& c) { return c.set_wall(at("0000-01-01T00:00:00Z")); }},
       {"advance past 2262", kLast.plus_seconds(-10),
        [](ManualClock& c) { return c.advance(hours(1)); }},
-      // In range at both ends, but the forward jump of the monotonic clock is 585 years.
-      {"set across the whole range", kFirst.plus_seconds(kDay),
-       [](ManualClock& c) { return c.set(kLast.plus_seconds(-kDay)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +63,36 @@ TEST(ManualClockTest, MovesToTheEdgesOfTheRangeWork) {
   EXPECT_TRUE(clock.set(kFirst));
   EXPECT_EQ(clock.now(), kFirst);
   EXPECT_TRUE(clock.advance(nanoseconds(1)));
+}
+
+TEST(ManualClockTest, EveryInstantInRangeCanBePinnedHoweverManyJumpsCameBefore) {
+  // Across the whole range at once: the monotonic time moves as far as it can.
+  ManualClock wide(kFirst.plus_seconds(kDay));
+  EXPECT_TRUE(wide.set(kLast.plus_seconds(-kDay)));
+  EXPECT_EQ(wide.now(), kLast.plus_seconds(-kDay));
+  EXPECT_TRUE(wide.advance(hours(1)));
+
+  ManualClock clock(at("2025-03-01T09:00:00Z"));
+  bool woke = false;
+  std::jthread sleeper([&clock, &woke](std::stop_token stop) {
+    woke = clock.sleep_for(std::chrono::seconds(2), stop);
+  });
+  while (clock.sleeper_count() == 0) std::this_thread::yield();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(clock.set(at("2100-01-01T00:00:00Z"))) << i;
+    ASSERT_TRUE(clock.set(at("1971-01-01T00:00:00Z"))) << i;
+  }
+  sleeper.join();
+  EXPECT_TRUE(woke);  // the first jump forward woke it
+  // Back and forth over time already passed: the monotonic time does not move again.
+  const Clock::MonoTime mono = clock.monotonic();
+  EXPECT_TRUE(clock.set(at("2100-01-01T00:00:00Z")));
+  EXPECT_EQ(clock.monotonic(), mono);
+  EXPECT_TRUE(clock.set(at("2100-01-01T00:00:10Z")));
+  EXPECT_EQ(clock.monotonic() - mono, std::chrono::seconds(10));
+  EXPECT_TRUE(clock.set(kLast));
+  EXPECT_TRUE(clock.set(kFirst));
+  EXPECT_TRUE(clock.advance(std::chrono::seconds(2)));
 }
 
 }  // namespace
