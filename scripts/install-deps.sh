@@ -31,5 +31,20 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager at work (an update in the background, a second terminal) holds apt's
+# locks: wait for it rather than fail. The lock time-out covers the install; the update of the
+# package lists does not heed it, so that one is tried again while its lock is held.
+wait_lock=(-o DPkg::Lock::Timeout=600)
+echo "Installing ${missing[*]} (waiting up to 10 minutes for any other package manager)" >&2
+for ((try = 1; ; try++)); do
+  if out=$($sudo apt-get "${wait_lock[@]}" update -qq 2>&1); then
+    [ -z "$out" ] || printf '%s\n' "$out" >&2
+    break
+  fi
+  if [[ $out != *"Could not get lock"* || $try -ge 120 ]]; then
+    printf '%s\n' "$out" >&2
+    exit 1
+  fi
+  sleep 5
+done
+$sudo apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
