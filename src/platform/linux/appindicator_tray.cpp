@@ -6,8 +6,10 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include <fstream>
+#include <optional>
 
 #include "platform/linux/main_queue.h"
+#include "platform/linux/symbolic_icon.h"
 
 namespace dw::desktop {
 
@@ -16,11 +18,26 @@ namespace {
 constexpr const char* kIconName = "dayweaver-tray";
 constexpr const char* kItemIdKey = "dw-item-id";
 
-bool write_icon(const std::filesystem::path& dir, const std::vector<uint8_t>& png) {
-  if (png.empty() || dir.empty()) return false;
-  std::ofstream out(dir / (std::string(kIconName) + ".png"), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+bool write_file(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
+}
+
+// The icon's name in `dir` for the tray host to look up, or absent. A template image is shown as
+// a symbolic icon, which the panel draws in its own colour.
+std::optional<std::string> write_icon(const std::filesystem::path& dir, const TraySpec& spec) {
+  if (spec.icon_png.empty() || dir.empty()) return std::nullopt;
+  if (spec.icon_as_template) {
+    if (auto svg = template_png_to_symbolic_svg(spec.icon_png)) {
+      const std::string name = std::string(kIconName) + "-symbolic";
+      if (write_file(dir / (name + ".svg"), *svg)) return name;
+    }
+  }
+  const std::string_view png(reinterpret_cast<const char*>(spec.icon_png.data()),
+                             spec.icon_png.size());
+  if (!write_file(dir / (std::string(kIconName) + ".png"), png)) return std::nullopt;
+  return std::string(kIconName);
 }
 
 constexpr int kBusTimeoutMs = 500;
@@ -76,8 +93,8 @@ Result<void> AppIndicatorTray::build_tray(TraySpec spec) {
   }
   gtk_widget_show_all(menu);
 
-  const bool has_icon = write_icon(icon_dir_, spec.icon_png);
-  AppIndicator* indicator = app_indicator_new(spec.id.c_str(), has_icon ? kIconName : "clock",
+  const std::optional<std::string> icon = write_icon(icon_dir_, spec);
+  AppIndicator* indicator = app_indicator_new(spec.id.c_str(), icon ? icon->c_str() : "clock",
                                               APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   if (indicator == nullptr) {
     items_.clear();
@@ -85,9 +102,9 @@ Result<void> AppIndicatorTray::build_tray(TraySpec spec) {
     g_object_unref(menu);
     return make_error("the tray icon could not be created");
   }
-  if (has_icon) {
+  if (icon) {
     app_indicator_set_icon_theme_path(indicator, icon_dir_.c_str());
-    app_indicator_set_icon_full(indicator, kIconName, spec.tooltip.c_str());
+    app_indicator_set_icon_full(indicator, icon->c_str(), spec.tooltip.c_str());
   }
   app_indicator_set_title(indicator, spec.tooltip.c_str());
   app_indicator_set_label(indicator, spec.title.c_str(), "");
