@@ -192,7 +192,9 @@ void open_idle_event(Tracker& t, const std::optional<DateTime>& split_at, const 
   ActivityEvent event = new_event(t, t.current_app->app_id, true, split_at, now);
   if (auto r = insert_activity_event(*t.db, event); !r.ok()) {
     log::error(kTrackerLogTarget, "Failed to insert idle event: {}", r.error());
-    t.current_event.reset();  // the next idle pass tries again
+    // No open event: the next idle pass tries again, or the application back in front opens its
+    // own event.
+    t.current_event.reset();
     return;
   }
   t.current_event = std::move(event);

@@ -281,6 +281,31 @@ TEST_F(TrackingLoopTest, AFailedInsertLeavesNoOpenEventAndTheNextPassTriesAgain)
   EXPECT_EQ(event_lines(), Lines{"safari 09:00:02..09:00:04 active - -"});
 }
 
+TEST_F(TrackingLoopTest, AFailedIdleInsertStillLetsTheReturningApplicationOpenAnEvent) {
+  LogCapture log("info");
+  front("Safari");
+  start_tracking();  // 09:00:00
+  advance(10);
+  exec(
+      "CREATE TRIGGER refuse_idle BEFORE INSERT ON activity_events WHEN NEW.idle = 1 "
+      "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+  no_front();
+  idle(500);
+  advance(2);  // 09:00:12
+  EXPECT_TRUE(
+      log.has("ERROR [dayweaver_lib::tracker] Failed to insert idle event: database is "
+              "locked"));
+  exec("DROP TRIGGER refuse_idle");
+  front("Safari");
+  idle(0);
+  advance(2);  // 09:00:14: the same application, active, and no open event
+  advance(2);
+  EXPECT_EQ(event_lines(), (Lines{
+                               "safari 09:00:00..09:00:12 active - -",
+                               "safari 09:00:14..09:00:16 active - -",
+                           }));
+}
+
 TEST_F(TrackingLoopTest, ASuspendEndsTheEventAtTheLastPassBeforeIt) {
   front("Safari");
   start_tracking();
