@@ -208,6 +208,13 @@ void switch_events(Tracker& t, const std::optional<AppInfo>& sample, const Filte
             "browser_context_changed={}",
             decision.should_create_new, is_idle, optional_for_log(app_id_of(t.current_app)),
             optional_for_log(app_id_of(sample)), page_differs);
+  if (!sample && !is_idle && t.current_event && t.current_event->idle) {
+    // Active with nothing in front: the idle event ends at its last idle pass, where its row
+    // already ends, and nothing is charged until an application is in front again.
+    t.current_event.reset();
+    forget_current_app(t);
+    return;
+  }
   if (t.current_event) {
     if (auto r = update_event_end(*t.db, t.current_event->id, now); !r.ok()) {
       log::error(kTrackerLogTarget, "Failed to update event end on app switch: {}", r.error());
