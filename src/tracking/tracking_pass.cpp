@@ -289,6 +289,15 @@ void record_events(Tracker& t, const std::optional<AppInfo>& sample, bool is_idl
   }
 }
 
+// The focus rules see the page in front now. A new page opens no event when pages are not
+// recorded (or both are blacklisted), so the current application would keep the page that
+// opened its event.
+void follow_sample_page(Tracker& t, const std::optional<AppInfo>& sample) {
+  if (!sample || !t.current_app || t.current_app->app_id != sample->app_id) return;
+  t.current_app->url_domain = sample->url_domain;
+  t.current_app->page_title = sample->page_title;
+}
+
 // The streak of continuous active use and its milestones; false while a break runs, which also
 // skips the interception step.
 bool count_streak(Tracker& t, bool is_idle, const DateTime& now) {
@@ -340,6 +349,7 @@ void run_tracking_pass(Tracker& t) {
   heartbeat(t, sample, is_idle, idle_secs, now);
   const std::optional<DateTime> split_at = split_at_midnight(t, now);
   record_events(t, sample, is_idle, split_at, now);
+  follow_sample_page(t, sample);
   if (count_streak(t, is_idle, now)) intercept_distraction(t);
   log::info(kTrackerLogTarget, "[trace] sample exit");
 }
