@@ -32,8 +32,9 @@ Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const Ev
   std::vector<AppUsage> usage;
   std::unordered_map<std::string, size_t> index;
   for (;;) {
-    auto more = events.step();
-    if (!more.ok() || !*more) break;
+    // A failing step fails the read: a partial sum would pass for the day's whole time.
+    DW_TRY(const bool more, events.step());
+    if (!more) break;
     sqlite3_stmt* st = events.raw();
     const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (id == nullptr) continue;
