@@ -51,8 +51,4 @@ using EventVisitor = std::function<void(const ScannedEvent&)>;
 Result<void> scan_events(Database::Conn& conn, const Day& first, const Day& last,
                          const EventFilter& filter, const EventVisitor& visit);
 
-// The stored text that bounds an instant in a comparison with stored start texts; past year 9999
-// a text above every four-digit year, as the stored form of such years would sort first.
-std::string bound_text(const DateTime& t);
-
 }  // namespace dw

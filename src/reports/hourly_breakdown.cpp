@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/saturating.h"
+#include "storage/event_window.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -93,11 +94,12 @@ Result<std::vector<HourlyBreakdown>> hourly_breakdown(Database::Conn& conn, cons
   };
   // The tracker ends its events at local midnight, so an event reaching into the day from
   // further back than the day before does not occur in what it writes.
+  const EventWindow window = day_window(day);
   DW_TRY(auto rows, query_skip(
                         conn,
                         "SELECT ts_start, ts_end, idle FROM activity_events "
                         "WHERE ts_start >= ?1 AND ts_start < ?3 "
-                        "AND (ts_start >= ?2 OR unixepoch(ts_end) > unixepoch(?2))",
+                        "AND (ts_start >= ?2 OR unixepoch(ts_end) > ?4)",
                         [](const Row& row) -> Result<Span> {
                           Span s;
                           DW_TRY(s.start, row.text(0));
@@ -105,7 +107,8 @@ Result<std::vector<HourlyBreakdown>> hourly_breakdown(Database::Conn& conn, cons
                           DW_TRY(s.idle, row.opt_i64(2));
                           return s;
                         },
-                        local_day_start(add_days(day, -1)), day_start, day_end));
+                        bound_text(local_day_start(add_days(day, -1))), window.start, window.end,
+                        day_start.seconds));
   std::array<int64_t, 24> active{};
   std::array<int64_t, 24> idle{};
   for (const Span& span : rows) {
