@@ -119,6 +119,18 @@ const std::vector<ZoneCase> kZoneCases = {
      {{"cat_dev", 3600}, {"cat_comm", 120}},
      {{0, 60.0}, {23, 1.0}},
      {}},
+    {"BerlinEventsLongerThanADay",
+     "Europe/Berlin",
+     "2024-05-03",
+     {{"slack", "2024-05-01T18:00:00+00:00", "2024-05-03T00:00:00+00:00"},    // 20:00 two days
+      {"code", "2024-04-01T00:00:00+00:00", "2024-05-03T03:00:00+00:00", 1},  // a month idle
+      {"code", "2024-05-03T07:00:00+00:00", "2024-05-03T08:00:00+00:00"}},    // 09:00-10:00
+     3600,
+     0,
+     {{"code", 3600}},
+     {{"cat_dev", 3600}},
+     {{0, 60.0}, {1, 60.0}, {9, 60.0}},
+     {{0, 60.0}, {1, 60.0}, {2, 60.0}, {3, 60.0}, {4, 60.0}}},
     // The first and the last day of the calendar, noon to one in local time, west and east of
     // UTC (local mean time in year 0).
     {"NewYorkFirstDay",
