@@ -153,7 +153,8 @@ Result<void> scan_events(Database::Conn& conn, const Day& first, const Day& last
     if (end_text) {
       DW_TRY(end, unix_seconds.of(*end_text));
     }
-    event.seconds = event.start && end ? *end - *event.start : 0;
+    event.timed = event.start && end;
+    event.seconds = event.timed ? *end - *event.start : 0;
     event.day = days.day_of(*start_text);
     if (filter.web_only) {
       event.domain = column_text(raw, 4);

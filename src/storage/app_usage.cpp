@@ -50,6 +50,7 @@ Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const Ev
     const int64_t secs = timed ? sqlite3_column_int64(st, 2) : 0;
     if (kind == 0) {
       ++u.active_events;
+      if (timed) ++u.timed_active_events;
       u.active_sec = saturating_add(u.active_sec, secs);
     } else if (kind == 1) {
       u.idle_sec = saturating_add(u.idle_sec, secs);
@@ -83,6 +84,10 @@ Result<void> attach_app_rows(Database::Conn& conn, std::vector<AppUsage>& usage)
     u.icon_path = std::move(row.icon_path);
   }
   return {};
+}
+
+bool shows_active_time(const AppUsage& usage) {
+  return usage.known && usage.timed_active_events > 0;
 }
 
 UsageTotals total_usage(const std::vector<AppUsage>& usage) {
