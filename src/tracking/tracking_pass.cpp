@@ -82,9 +82,9 @@ void log_browser_result(Tracker& t, const AppInfo& sample, const DateTime& now) 
   t.last_browser_log_at = now;
   if (!sample.url_domain && !sample.page_title) {
     log::warn(kTrackerLogTarget,
-              "浏览器上下文采集为空: app_id={} process_name={}。若在 macOS "
-              "上，这通常表示需要先授予 Dayweaver「辅助功能」权限；如果回退到 "
-              "AppleScript，还可能触发对浏览器的「自动化」授权。",
+              "浏览器上下文采集为空: app_id={} process_name={}。在 Linux "
+              "上，这通常表示浏览器窗口没有可读的标题，且浏览器未通过 AT-SPI "
+              "辅助技术接口提供页面地址。",
               sample.app_id, sample.process_name);
     return;
   }
