@@ -10,6 +10,7 @@
 #include "core/log_targets.h"
 #include "core/panic.h"
 #include "storage/schema.h"
+#include "tracking/permissions.h"
 
 namespace dw {
 
@@ -44,7 +45,7 @@ Result<std::shared_ptr<AppState>> setup_app(const SetupInputs& in) {
   const bool granted = services.accessibility_granted(*state);
   log::info(kShellLogTarget, "权限状态: accessibility={}", granted);
   if (!granted) {
-    log::warn(kShellLogTarget, "辅助功能权限未授予，正在请求...");
+    log::warn(kShellLogTarget, "无法读取前台窗口（需要 X11 会话），正在重新检查...");
     services.request_accessibility_prompt(*state);
   }
 
@@ -84,7 +85,7 @@ void startup_permission_task(std::stop_token stop, std::shared_ptr<AppState> sta
                              StartupServices services) {
   if (!state->clock.sleep_for(std::chrono::seconds(2), stop)) return;
   if (!services.accessibility_granted(*state)) {
-    log::warn(kShellLogTarget, "权限未授予，追踪器未启动。请在系统设置中授予辅助功能权限。");
+    log::warn(kShellLogTarget, "权限未授予，追踪器未启动。{}", kAccessibilityGuidance);
     return;
   }
   log::info(kShellLogTarget, "权限已授予，开始追踪");

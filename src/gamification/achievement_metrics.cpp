@@ -204,7 +204,7 @@ int64_t AchievementMetrics::goal_streak(const std::string& metric) {
   return count;
 }
 
-int64_t AchievementMetrics::early_start_streak() {
+std::optional<int64_t> AchievementMetrics::early_start_streak() {
   auto st = Statement::prepare(conn_,
                                "SELECT time(datetime(ts_start, 'localtime')) FROM activity_events "
                                "WHERE ts_start >= ?1 AND ts_start < ?2 AND idle = 0 "
@@ -217,7 +217,8 @@ int64_t AchievementMetrics::early_start_streak() {
     sqlite3_reset(st->raw());
     if (!st->bind(window.start, window.end).ok()) break;
     auto has = st->step();
-    if (!has.ok() || !*has) break;
+    if (!has.ok()) return std::nullopt;  // not a shorter streak
+    if (!*has) break;
     auto first = st->row().text(0);
     if (!first.ok() || !(*first < "08:00:00")) break;
     ++count;
@@ -225,12 +226,13 @@ int64_t AchievementMetrics::early_start_streak() {
   return count;
 }
 
-int64_t AchievementMetrics::efficiency_streak() {
+std::optional<int64_t> AchievementMetrics::efficiency_streak() {
   const int64_t limit = cap("efficiency_streak");
   int64_t count = 0;
   for (Day d = today_; count < limit; d = add_days(d, -1)) {
     auto m = day_measures(conn_, d);
-    if (!m.ok() || m->active_sec <= 0) break;
+    if (!m.ok()) return std::nullopt;
+    if (m->active_sec <= 0) break;
     if (static_cast<double>(m->focus_sec) / static_cast<double>(m->active_sec) < kEfficientShare) {
       break;
     }
@@ -251,7 +253,8 @@ std::optional<int64_t> AchievementMetrics::longest_focus_session() {
   std::vector<std::pair<int64_t, int64_t>> spans;
   for (;;) {
     auto more = st->step();
-    if (!more.ok() || !*more) break;
+    if (!more.ok()) return std::nullopt;  // not a shorter day's sessions
+    if (!*more) break;
     const Row row = st->row();
     auto app = row.text(0);
     auto start = row.i64(1);

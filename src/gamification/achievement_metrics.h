@@ -38,8 +38,8 @@ class AchievementMetrics {
 
   int64_t active_streak();
   int64_t goal_streak(const std::string& metric);
-  int64_t early_start_streak();
-  int64_t efficiency_streak();
+  std::optional<int64_t> early_start_streak();
+  std::optional<int64_t> efficiency_streak();
   int64_t comeback();
   std::optional<int64_t> longest_focus_session();
 

@@ -48,6 +48,7 @@ std::vector<AppUsage> usage_of(const std::unordered_map<std::string, ActiveAppTo
     u.process_name = it->second.process_name;
     u.display_name = it->second.display_name;
     u.active_events = 1;
+    u.timed_active_events = 1;
     u.active_sec = total.*seconds;
     usage.push_back(std::move(u));
   }

@@ -128,16 +128,15 @@ struct StringHash {
 };
 using Tallies = std::unordered_map<std::string, Tally, StringHash, std::equal_to<>>;
 
-// Both scans answer whether they reached the end; a failing step ends them early.
-Result<bool> scan_events(Database::Conn& conn, Tallies& tallies) {
+// A failing step fails both scans: a partial count would pass for the whole.
+Result<void> scan_events(Database::Conn& conn, Tallies& tallies) {
   // Table order, as the recount below sums; no GROUP BY, which would sort every event first.
   DW_TRY(Statement st, Statement::prepare(conn,
                                           "SELECT app_id, unixepoch(ts_end) - unixepoch(ts_start), "
                                           "ts_end FROM activity_events"));
   for (;;) {
-    auto more = st.step();
-    if (!more.ok()) return false;
-    if (!*more) return true;
+    DW_TRY(const bool more, st.step());
+    if (!more) return {};
     sqlite3_stmt* raw = st.raw();
     const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
     if (id == nullptr) continue;
@@ -148,16 +147,15 @@ Result<bool> scan_events(Database::Conn& conn, Tallies& tallies) {
   }
 }
 
-Result<bool> scan_app(Database::Conn& conn, const std::string& app_id, Tally& tally) {
+Result<void> scan_app(Database::Conn& conn, const std::string& app_id, Tally& tally) {
   // idx_events_app_id yields one application's rows in rowid order: the full scan's order.
   DW_TRY(Statement st, Statement::prepare(conn,
                                           "SELECT unixepoch(ts_end) - unixepoch(ts_start), ts_end "
                                           "FROM activity_events WHERE app_id = ?1 ORDER BY rowid"));
   DW_CHECK(st.bind(app_id));
   for (;;) {
-    auto more = st.step();
-    if (!more.ok()) return false;
-    if (!*more) return true;
+    DW_TRY(const bool more, st.step());
+    if (!more) return {};
     tally.add(st.raw(), 0, 1);
   }
 }
@@ -208,12 +206,12 @@ std::unordered_map<std::string, AppUsageTotal> totals_of(Tallies tallies) {
 }
 
 // One scan of every event. The aggregate is kept only when the scan and the creation both
-// succeed; otherwise the scan alone answers.
+// succeed; a failed creation leaves the scan to answer alone, a failed scan fails the read.
 Result<std::unordered_map<std::string, AppUsageTotal>> build(Database::Conn& conn) {
   DW_CHECK(execute_batch(conn, "SAVEPOINT app_usage_totals_build"));
   Tallies tallies;
   auto complete = scan_events(conn, tallies);
-  const bool kept = complete.ok() && *complete && create_aggregate(conn, tallies).ok() &&
+  const bool kept = complete.ok() && create_aggregate(conn, tallies).ok() &&
                     execute_batch(conn, "RELEASE app_usage_totals_build").ok();
   if (!kept) {
     (void)execute_batch(conn, "ROLLBACK TO app_usage_totals_build; RELEASE app_usage_totals_build");
@@ -246,9 +244,8 @@ Result<std::unordered_map<std::string, AppUsageTotal>> read_aggregate(Database::
   }
   for (const std::string& app_id : stale) {
     Tally tally;
-    DW_TRY(const bool complete, scan_app(conn, app_id, tally));
-    // A partial recount is answered but not kept: the row stays stale for the next read.
-    if (complete) (void)store(conn, app_id, tally);
+    DW_CHECK(scan_app(conn, app_id, tally));
+    (void)store(conn, app_id, tally);
     out[app_id] = AppUsageTotal{tally.total, std::move(tally.last_end)};
   }
   return out;

@@ -15,6 +15,7 @@ namespace {
 struct Tally {
   int64_t events = 0;
   int64_t active_events = 0;
+  int64_t timed_active_events = 0;
   int64_t active_sec = 0;
   int64_t idle_sec = 0;
 };
@@ -26,6 +27,7 @@ struct StringHash {
 
 void add_to(AppUsage& sum, const AppUsage& part) {
   sum.active_events = saturating_add(sum.active_events, part.active_events);
+  sum.timed_active_events = saturating_add(sum.timed_active_events, part.timed_active_events);
   sum.active_sec = saturating_add(sum.active_sec, part.active_sec);
   sum.idle_sec = saturating_add(sum.idle_sec, part.idle_sec);
 }
@@ -55,6 +57,7 @@ Result<std::vector<DayUsage>> app_usage_by_day(Database::Conn& conn, const Day& 
     ++t.events;
     if (e.idle == 0) {
       ++t.active_events;
+      if (e.timed) ++t.timed_active_events;
       t.active_sec = saturating_add(t.active_sec, e.seconds);
     } else if (e.idle == 1) {
       t.idle_sec = saturating_add(t.idle_sec, e.seconds);
@@ -70,6 +73,7 @@ Result<std::vector<DayUsage>> app_usage_by_day(Database::Conn& conn, const Day& 
       if (t.events == 0) continue;
       AppUsage u = apps[i];
       u.active_events = t.active_events;
+      u.timed_active_events = t.timed_active_events;
       u.active_sec = t.active_sec;
       u.idle_sec = t.idle_sec;
       day.apps.push_back(std::move(u));

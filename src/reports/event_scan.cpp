@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "storage/event_window.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -91,35 +92,28 @@ class DayOfStart {
   DayOfStart(const Day& first, const Day& last) : first_(first), last_(last) { move_to(first); }
 
   Day day_of(std::string_view start) {
-    if (from_ <= start && start < to_) return day_;
+    if (window_.start <= start && start < window_.end) return day_;
     Day guess = day_;
     if (auto t = parse_rfc3339(start); t.ok()) guess = local_day_of(*t);
     guess = std::clamp(std::chrono::sys_days(guess), std::chrono::sys_days(first_),
                        std::chrono::sys_days(last_));
     move_to(guess);
-    while (start < from_ && day_ != first_) move_to(add_days(day_, -1));
-    while (start >= to_ && day_ != last_) move_to(add_days(day_, 1));
+    while (start < window_.start && day_ != first_) move_to(add_days(day_, -1));
+    while (start >= window_.end && day_ != last_) move_to(add_days(day_, 1));
     return day_;
   }
 
  private:
   void move_to(const Day& day) {
     day_ = day;
-    from_ = bound_text(local_day_start(day));
-    to_ = bound_text(local_day_start(add_days(day, 1)));
+    window_ = day_window(day);
   }
 
   Day first_, last_, day_;
-  std::string from_, to_;
+  EventWindow window_;
 };
 
 }  // namespace
-
-std::string bound_text(const DateTime& t) {
-  std::string text = to_stored_text(t);
-  if (!text.empty() && text.front() == '+') return "9999-12-31T24";
-  return text;
-}
 
 Result<void> scan_events(Database::Conn& conn, const Day& first, const Day& last,
                          const EventFilter& filter, const EventVisitor& visit) {
@@ -135,12 +129,11 @@ Result<void> scan_events(Database::Conn& conn, const Day& first, const Day& last
   if (filter.app_id) sql += " AND +app_id = ?3 AND idle = 0";
   sql += " ORDER BY ts_start";
   DW_TRY(Statement st, Statement::prepare(conn, sql));
-  const std::string from = bound_text(local_day_start(first));
-  const std::string to = bound_text(local_day_start(add_days(last, 1)));
+  const EventWindow window = days_window(first, last);
   if (filter.app_id) {
-    DW_CHECK(st.bind(from, to, *filter.app_id));
+    DW_CHECK(st.bind(window.start, window.end, *filter.app_id));
   } else {
-    DW_CHECK(st.bind(from, to));
+    DW_CHECK(st.bind(window.start, window.end));
   }
   DayOfStart days(first, last);
   UnixSeconds unix_seconds(conn);
@@ -160,7 +153,8 @@ Result<void> scan_events(Database::Conn& conn, const Day& first, const Day& last
     if (end_text) {
       DW_TRY(end, unix_seconds.of(*end_text));
     }
-    event.seconds = event.start && end ? *end - *event.start : 0;
+    event.timed = event.start && end;
+    event.seconds = event.timed ? *end - *event.start : 0;
     event.day = days.day_of(*start_text);
     if (filter.web_only) {
       event.domain = column_text(raw, 4);

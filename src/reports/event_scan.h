@@ -22,6 +22,7 @@ struct ScannedEvent {
   int64_t idle = 0;  // 0 active, 1 idle, 2 for any other stored value (neither)
   // Whole Unix seconds of the end minus those of the start; 0 when a time cannot be read.
   int64_t seconds = 0;
+  bool timed = false;            // both times could be read
   std::optional<int64_t> start;  // Unix seconds of the start; absent when it cannot be read
   std::optional<std::string_view> domain;      // read only for web events
   std::optional<std::string_view> page_title;  // read only for web events
@@ -50,9 +51,5 @@ using EventVisitor = std::function<void(const ScannedEvent&)>;
 // an error, never a shorter answer. The caller holds the connection.
 Result<void> scan_events(Database::Conn& conn, const Day& first, const Day& last,
                          const EventFilter& filter, const EventVisitor& visit);
-
-// The stored text that bounds an instant in a comparison with stored start texts; past year 9999
-// a text above every four-digit year, as the stored form of such years would sort first.
-std::string bound_text(const DateTime& t);
 
 }  // namespace dw

@@ -46,7 +46,7 @@ Result<std::vector<ExportRow>> export_rows(Database& db, const ExportRange& rang
   for (auto day = days.rbegin(); day != days.rend(); ++day) {
     std::vector<const AppUsage*> apps;
     for (const AppUsage& u : day->apps) {
-      if (u.known && u.active_events > 0) apps.push_back(&u);
+      if (shows_active_time(u)) apps.push_back(&u);
     }
     std::sort(apps.begin(), apps.end(), [](const AppUsage* a, const AppUsage* b) {
       return std::tie(b->active_sec, a->display_name, a->app_id) <

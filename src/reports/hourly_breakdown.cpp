@@ -1,5 +1,7 @@
 #include "reports/hourly_breakdown.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
@@ -7,11 +9,20 @@
 #include <string>
 
 #include "core/saturating.h"
+#include "storage/event_window.h"
 #include "storage/statement.h"
 
 namespace dw {
 
 namespace {
+
+// ?1 a day before the day's start, ?2 and ?3 the day's window, ?4 its start in Unix seconds.
+const std::string kOverlappingEvents = fmt::format(
+    "SELECT ts_start, ts_end, idle FROM activity_events "
+    "WHERE ts_start >= ?1 AND ts_start < ?3 AND (ts_start >= ?2 OR unixepoch(ts_end) > ?4) "
+    "UNION ALL SELECT ts_start, ts_end, idle FROM activity_events "
+    "WHERE {} AND ts_start < ?1 AND unixepoch(ts_end) > ?4",
+    kLongEventCondition);
 
 struct LocalTime {
   int year, month, day, hour;
@@ -91,13 +102,12 @@ Result<std::vector<HourlyBreakdown>> hourly_breakdown(Database::Conn& conn, cons
     std::string start, end;
     std::optional<int64_t> idle;
   };
-  // The tracker ends its events at local midnight, so an event reaching into the day from
-  // further back than the day before does not occur in what it writes.
+  // Every event that overlaps the day. Those that start at most a day before it come from the
+  // range of ts_start; longer ones, which the tracker never writes but a restored backup may
+  // hold, from the small index of events longer than a day.
+  const EventWindow window = day_window(day);
   DW_TRY(auto rows, query_skip(
-                        conn,
-                        "SELECT ts_start, ts_end, idle FROM activity_events "
-                        "WHERE ts_start >= ?1 AND ts_start < ?3 "
-                        "AND (ts_start >= ?2 OR unixepoch(ts_end) > unixepoch(?2))",
+                        conn, kOverlappingEvents,
                         [](const Row& row) -> Result<Span> {
                           Span s;
                           DW_TRY(s.start, row.text(0));
@@ -105,7 +115,8 @@ Result<std::vector<HourlyBreakdown>> hourly_breakdown(Database::Conn& conn, cons
                           DW_TRY(s.idle, row.opt_i64(2));
                           return s;
                         },
-                        local_day_start(add_days(day, -1)), day_start, day_end));
+                        bound_text(day_start.plus_seconds(-kLongEventSeconds)), window.start,
+                        window.end, day_start.seconds));
   std::array<int64_t, 24> active{};
   std::array<int64_t, 24> idle{};
   for (const Span& span : rows) {

@@ -1,19 +1,18 @@
 #include "reports/timeline.h"
 
-#include "reports/event_scan.h"
+#include "storage/event_window.h"
 #include "storage/statement.h"
 
 namespace dw {
 
 Result<std::vector<TimelineEntry>> timeline(Database& db, const Day& day, const DateTime& now) {
-  const std::string from = bound_text(local_day_start(day));
-  const std::string to = bound_text(local_day_start(add_days(day, 1)));
+  const EventWindow window = day_window(day);
   auto conn = db.lock();
   // Entries are large: growing the list one reallocation at a time cost more than the query.
   DW_TRY(const int64_t count, query_one(conn,
                                         "SELECT count(*) FROM activity_events "
                                         "WHERE ts_start >= ?1 AND ts_start < ?2",
-                                        read_i64, from, to));
+                                        read_i64, window.start, window.end));
   DW_TRY(Statement st,
          Statement::prepare(
              conn,
@@ -23,7 +22,7 @@ Result<std::vector<TimelineEntry>> timeline(Database& db, const Day& day, const 
              "a.exe_path, a.desktop_id FROM activity_events e LEFT JOIN apps a "
              "ON e.app_id = a.app_id WHERE e.ts_start >= ?1 AND e.ts_start < ?2 "
              "ORDER BY e.ts_start"));
-  DW_CHECK(st.bind(from, to));
+  DW_CHECK(st.bind(window.start, window.end));
   std::vector<TimelineEntry> entries;
   entries.reserve(static_cast<size_t>(count));
   for (;;) {

@@ -10,7 +10,7 @@ std::vector<TopApp> rank_top_apps(const std::vector<AppUsage>& usage, uint64_t l
   std::vector<TopApp> ranked;
   int64_t grand_total = 0;
   for (const AppUsage& u : usage) {
-    if (!u.known || u.active_events == 0) continue;
+    if (!shows_active_time(u)) continue;
     ranked.push_back({u.app_id, u.process_name, u.display_name, u.icon_path, u.active_sec, 0.0});
     grand_total = saturating_add(grand_total, u.active_sec);
   }

@@ -16,11 +16,13 @@ namespace {
 struct Visits {
   int64_t seconds = 0;
   int64_t count = 0;
+  bool timed = false;  // some visit has a readable length: without one there is no time to show
 };
 
-void add_visit(Visits& v, int64_t seconds) {
-  v.seconds = saturating_add(v.seconds, seconds);
+void add_visit(Visits& v, const ScannedEvent& e) {
+  v.seconds = saturating_add(v.seconds, e.seconds);
   v.count = saturating_add(v.count, 1);
+  v.timed = v.timed || e.timed;
 }
 
 // The database's TRIM: only the space character is trimmed.
@@ -42,11 +44,12 @@ Result<std::vector<DomainStat>> domain_stats(Database& db, const Day& first, con
     DW_CHECK(scan_events(conn, first, last, web_events(), [&](const ScannedEvent& e) {
       auto it = domains.find(*e.domain);
       if (it == domains.end()) it = domains.emplace(std::string(*e.domain), Visits{}).first;
-      add_visit(it->second, e.seconds);
+      add_visit(it->second, e);
     }));
   }
   std::vector<DomainStat> out;
   for (auto& [domain, visits] : domains) {
+    if (!visits.timed) continue;
     out.push_back({domain, std::nullopt, visits.seconds, visits.count});
   }
   sort_longest_first(out);
@@ -59,11 +62,12 @@ Result<std::vector<PageStat>> page_stats(Database& db, const Day& first, const D
     auto conn = db.lock();
     DW_CHECK(scan_events(conn, first, last, web_events(), [&](const ScannedEvent& e) {
       if (!e.page_title || blank(*e.page_title)) return;
-      add_visit(pages[{std::string(*e.domain), std::string(*e.page_title)}], e.seconds);
+      add_visit(pages[{std::string(*e.domain), std::string(*e.page_title)}], e);
     }));
   }
   std::vector<PageStat> out;
   for (auto& [page, visits] : pages) {
+    if (!visits.timed) continue;
     out.push_back({page.first, page.second, visits.seconds, visits.count});
   }
   sort_longest_first(out);

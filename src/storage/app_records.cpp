@@ -64,8 +64,8 @@ Result<ActivityEvent> map_activity_event_row(const Row& row, const DateTime& now
   DW_TRY(e.window_title_hash, row.opt_text(4));
   DW_TRY(e.url_domain, row.opt_text(5));
   DW_TRY(e.page_title, row.opt_text(6));
-  DW_TRY(e.input_active, row.flag_i32(7));
-  DW_TRY(e.idle, row.flag_i32(8));
+  DW_TRY(e.input_active, row.flag(7));
+  DW_TRY(e.idle, row.flag(8));
   return e;
 }
 
@@ -124,7 +124,7 @@ Result<TimelineEntry> map_timeline_row(const Row& row, const DateTime& now) {
   DW_TRY(t.start, row.datetime(1, now));
   DW_TRY(t.end, row.datetime(2, now));
   DW_TRY(t.id, row.text(0));
-  DW_TRY(t.is_idle, row.flag_i32(3));
+  DW_TRY(t.is_idle, row.flag(3));
   DW_TRY(t.domain, row.opt_text(4));
   DW_TRY(t.page_title, row.opt_text(5));
   DW_TRY(t.app_info, read_app_columns(row, 6));

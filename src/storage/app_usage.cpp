@@ -32,8 +32,9 @@ Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const Ev
   std::vector<AppUsage> usage;
   std::unordered_map<std::string, size_t> index;
   for (;;) {
-    auto more = events.step();
-    if (!more.ok() || !*more) break;
+    // A failing step fails the read: a partial sum would pass for the day's whole time.
+    DW_TRY(const bool more, events.step());
+    if (!more) break;
     sqlite3_stmt* st = events.raw();
     const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     if (id == nullptr) continue;
@@ -49,6 +50,7 @@ Result<std::vector<AppUsage>> app_usage_in_window(Database::Conn& conn, const Ev
     const int64_t secs = timed ? sqlite3_column_int64(st, 2) : 0;
     if (kind == 0) {
       ++u.active_events;
+      if (timed) ++u.timed_active_events;
       u.active_sec = saturating_add(u.active_sec, secs);
     } else if (kind == 1) {
       u.idle_sec = saturating_add(u.idle_sec, secs);
@@ -82,6 +84,10 @@ Result<void> attach_app_rows(Database::Conn& conn, std::vector<AppUsage>& usage)
     u.icon_path = std::move(row.icon_path);
   }
   return {};
+}
+
+bool shows_active_time(const AppUsage& usage) {
+  return usage.known && usage.timed_active_events > 0;
 }
 
 UsageTotals total_usage(const std::vector<AppUsage>& usage) {

@@ -21,9 +21,15 @@ struct AppUsage {
   std::string display_name;
   std::optional<std::string> icon_path;
   int64_t active_events = 0;
+  // Active events whose length can be read (both times parse).
+  int64_t timed_active_events = 0;
   int64_t active_sec = 0;  // events with idle = 0
   int64_t idle_sec = 0;    // events with idle = 1
 };
+
+// Whether a list of active time (ranking, categories, export) shows the application: it has a
+// row, and some active time of a readable length. Without any, there is no time to show, not 0.
+bool shows_active_time(const AppUsage& usage);
 
 // One entry per application with events starting in the window. The caller holds the
 // connection.

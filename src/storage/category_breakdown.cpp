@@ -44,7 +44,7 @@ std::vector<CategoryStat> CategoryBook::breakdown(const std::vector<AppUsage>& u
                                                   int64_t total_active_sec) const {
   std::map<std::string, int64_t> seconds;
   for (const AppUsage& u : usage) {
-    if (!u.known || u.active_events == 0) continue;
+    if (!shows_active_time(u)) continue;
     int64_t& sum = seconds[shown_category(u)];
     sum = saturating_add(sum, u.active_sec);
   }

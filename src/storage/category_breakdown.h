@@ -35,7 +35,7 @@ class CategoryBook {
   // The row of a category, none when it has no row.
   const Look* look(std::string_view category_id) const;
 
-  // One entry per category of the applications with active events (and a row of their own),
+  // One entry per category of the applications with active time to show (shows_active_time),
   // longest first, then by id; percentages are of `total_active_sec`.
   std::vector<CategoryStat> breakdown(const std::vector<AppUsage>& usage,
                                       int64_t total_active_sec) const;

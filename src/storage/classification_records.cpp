@@ -78,7 +78,7 @@ Result<Category> map_category_row(const Row& row) {
   DW_TRY(c.score_default, row.real(3));
   DW_TRY(c.icon, row.opt_text(4));
   DW_TRY(c.description, row.opt_text(5));
-  DW_TRY(c.is_custom, row.flag_i32(6));
+  DW_TRY(c.is_custom, row.flag(6));
   DW_TRY(c.sort_order, row.i32(7));
   return c;
 }
@@ -114,7 +114,7 @@ Result<Rule> map_rule_row(const Row& row) {
   DW_TRY(std::optional<std::string> category_id, row.opt_text(3));
   r.category_id = category_id.value_or("");
   DW_TRY(r.productivity_score, row.real(4));
-  DW_TRY(r.enabled, row.flag_i32(5));
+  DW_TRY(r.enabled, row.flag(5));
   return r;
 }
 

@@ -192,11 +192,6 @@ Result<bool> Row::flag(int i) const {
   return v == 1;
 }
 
-Result<bool> Row::flag_i32(int i) const {
-  DW_TRY(int32_t v, i32(i));
-  return v == 1;
-}
-
 Result<bool> Row::flag_nonzero(int i) const {
   DW_TRY(int64_t v, i64(i));
   return v != 0;

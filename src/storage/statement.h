@@ -94,8 +94,6 @@ class Row {
   Result<std::optional<double>> opt_real(int i) const;
   // True only when the integer equals 1.
   Result<bool> flag(int i) const;
-  // The same for a 32-bit flag column: a wider integer is an error.
-  Result<bool> flag_i32(int i) const;
   // True when the integer is not 0.
   Result<bool> flag_nonzero(int i) const;
   // A required date-time: unparsable text becomes `fallback` (the caller's now).

@@ -21,7 +21,7 @@ BrowserContext get_browser_context(Platform& platform, Clock& clock, std::string
   BrowserPages& pages = platform.browser_pages();
   const bool here = pages.browser_page_any_thread();
   log::info(kUrlExtractorLogTarget,
-            "[trace] get_browser_context_macos enter app={} pid={} via_main={}", lower_name, pid,
+            "[trace] get_browser_context_x11 enter app={} pid={} via_main={}", lower_name, pid,
             !here);
   const std::string name(lower_name);
   const Clock::MonoTime deadline = clock.monotonic() + kBrowserPageTimeout;
@@ -51,7 +51,7 @@ BrowserContext get_browser_context(Platform& platform, Clock& clock, std::string
   }
   const bool has_url = page && page->url;
   const bool has_title = page && page->title;
-  log::info(kUrlExtractorLogTarget, "[trace] ax_url has={} window_title has={}", has_url,
+  log::info(kUrlExtractorLogTarget, "[trace] atspi_url has={} window_title has={}", has_url,
             has_title);
 
   BrowserContext context;
@@ -60,13 +60,13 @@ BrowserContext get_browser_context(Platform& platform, Clock& clock, std::string
 
   if (!context.domain && !context.page_title) {
     log::warn(kUrlExtractorLogTarget,
-              "macOS 浏览器上下文: app={} pid={} source=ax 仍未获取到域名/标题", lower_name, pid);
+              "X11 浏览器上下文: app={} pid={} source=atspi 仍未获取到域名/标题", lower_name, pid);
   } else if (log::enabled(kUrlExtractorLogTarget, log::Level::kInfo)) {
     const FilteredPage logged = filter_page(
         shown.record_url, shown.blacklisted_domains ? *shown.blacklisted_domains : kNoBlacklist,
         context.domain, context.page_title);
     log::info(kUrlExtractorLogTarget,
-              "macOS 浏览器上下文: app={} pid={} source=ax domain={} title={}", lower_name, pid,
+              "X11 浏览器上下文: app={} pid={} source=atspi domain={} title={}", lower_name, pid,
               optional_for_log(logged.domain), optional_for_log(logged.title));
   }
   return context;

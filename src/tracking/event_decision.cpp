@@ -17,6 +17,9 @@ EventDecision decide_event_action(const PassFacts& f) {
   if (f.has_event && f.is_idle != f.event_idle) return {EventAction::kSwitch, false};
   if (f.has_event) return {EventAction::kExtend, false};
   if (f.is_idle) return {EventAction::kSwitch, false};
+  // An application in front and no open event, because the last insert failed: the event it
+  // needs opens now instead of waiting for the application, page or idle state to change.
+  if (f.has_sample) return {EventAction::kSwitch, true};
   return {EventAction::kNothing, false};
 }
 

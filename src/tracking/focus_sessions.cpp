@@ -70,17 +70,18 @@ Result<FocusSession> start_focus_session(Database& db, const Clock& clock, uint6
     return Error{fmt::format("integer {} out of range", target_sec)};
   }
   auto conn = db.lock();
-  // One text for the new start and the reply.
-  const std::string now = to_stored_text(clock.now());
+  // One reading of the clock: the replaced session ends where the new one starts.
+  const DateTime now = clock.now();
+  const std::string started_at = to_stored_text(now);
   DW_TRY(Transaction tx, Transaction::begin(conn));
-  DW_TRY(const std::string end, active_sessions_end(conn, clock.now()));
+  DW_TRY(const std::string end, active_sessions_end(conn, now));
   DW_CHECK(execute(conn,
                    "UPDATE focus_sessions SET status = 'cancelled', ended_at = ?1 "
                    "WHERE status = 'active'",
                    end));
   FocusSession session{
       .id = new_uuid(),
-      .started_at = now,
+      .started_at = started_at,
       .target_sec = target_sec,
       .status = std::string(kFocusStatusActive),
       .ended_at = std::nullopt,
@@ -89,7 +90,7 @@ Result<FocusSession> start_focus_session(Database& db, const Clock& clock, uint6
   DW_CHECK(execute(conn,
                    "INSERT INTO focus_sessions (id, started_at, target_sec, status, goal_id) "
                    "VALUES (?1, ?2, ?3, 'active', ?4)",
-                   session.id, now, static_cast<int64_t>(target_sec), session.goal_id));
+                   session.id, started_at, static_cast<int64_t>(target_sec), session.goal_id));
   DW_CHECK(tx.commit());
   return session;
 }

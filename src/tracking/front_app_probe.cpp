@@ -43,7 +43,7 @@ std::optional<FrontApp> read_front_app(Platform& platform, Clock& clock) {
 }  // namespace
 
 std::optional<AppInfo> get_active_window(Tracker& tracker) {
-  log::info(kTrackerLogTarget, "[trace] get_active_window_macos enter");
+  log::info(kTrackerLogTarget, "[trace] get_active_window_x11 enter");
   if (!tracker.platform || !tracker.clock) return std::nullopt;
   std::optional<FrontApp> front = read_front_app(*tracker.platform, *tracker.clock);
   if (!front) return std::nullopt;
@@ -56,14 +56,14 @@ std::optional<AppInfo> get_active_window(Tracker& tracker) {
   log::info(kTrackerLogTarget, "[trace] frontmost resolved app={} pid={} is_browser={}",
             front->name, front->pid, browser);
   if (browser) {
-    log::info(kTrackerLogTarget, "[trace] calling get_browser_context_macos pid={}", front->pid);
+    log::info(kTrackerLogTarget, "[trace] calling get_browser_context_x11 pid={}", front->pid);
     BrowserContext context =
         get_browser_context(*tracker.platform, *tracker.clock, lower_name, front->pid,
                             PageLogFilter{tracker.record_url, &tracker.blacklisted_domains});
     if (log::enabled(kTrackerLogTarget, log::Level::kInfo)) {
       const FilteredPage shown = filter_page(tracker.record_url, tracker.blacklisted_domains,
                                              context.domain, context.page_title);
-      log::info(kTrackerLogTarget, "[trace] get_browser_context_macos returned domain={} title={}",
+      log::info(kTrackerLogTarget, "[trace] get_browser_context_x11 returned domain={} title={}",
                 optional_for_log(shown.domain), optional_for_log(shown.title));
     }
     sample->url_domain = std::move(context.domain);

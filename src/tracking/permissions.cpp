@@ -26,7 +26,7 @@ PermissionStatus get_permission_status(Platform& platform) {
 
 bool request_accessibility_prompt(Platform& platform) {
   const bool trusted = platform.accessibility().request_accessibility_trust();
-  log::info(kPermissionsLogTarget, "AXIsProcessTrustedWithOptions (prompt=true): {}", trusted);
+  log::info(kPermissionsLogTarget, "x11_display_reachable (prompt=true): {}", trusted);
   return trusted;
 }
 

@@ -42,8 +42,9 @@ struct Tracker {
   std::vector<std::string> blacklisted_domains;
   FocusStrictness intercept_mode = FocusStrictness::MinimizeOther;
 
-  // The open event, the application of the sample that opened it (with that sample's
-  // unfiltered domain and title), and the domain and title stored with the event.
+  // The open event, the application of the sample that opened it (with the unfiltered domain
+  // and title of its latest sample, which the focus rules see), and the domain and title stored
+  // with the event.
   std::optional<ActivityEvent> current_event;
   std::optional<AppInfo> current_app;
   std::optional<std::string> last_domain;

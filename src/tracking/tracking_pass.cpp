@@ -82,9 +82,9 @@ void log_browser_result(Tracker& t, const AppInfo& sample, const DateTime& now) 
   t.last_browser_log_at = now;
   if (!sample.url_domain && !sample.page_title) {
     log::warn(kTrackerLogTarget,
-              "浏览器上下文采集为空: app_id={} process_name={}。若在 macOS "
-              "上，这通常表示需要先授予 Dayweaver「辅助功能」权限；如果回退到 "
-              "AppleScript，还可能触发对浏览器的「自动化」授权。",
+              "浏览器上下文采集为空: app_id={} process_name={}。在 Linux "
+              "上，这通常表示浏览器窗口没有可读的标题，且浏览器未通过 AT-SPI "
+              "辅助技术接口提供页面地址。",
               sample.app_id, sample.process_name);
     return;
   }
@@ -192,7 +192,9 @@ void open_idle_event(Tracker& t, const std::optional<DateTime>& split_at, const 
   ActivityEvent event = new_event(t, t.current_app->app_id, true, split_at, now);
   if (auto r = insert_activity_event(*t.db, event); !r.ok()) {
     log::error(kTrackerLogTarget, "Failed to insert idle event: {}", r.error());
-    t.current_event.reset();  // the next idle pass tries again
+    // No open event: the next idle pass tries again, or the application back in front opens its
+    // own event.
+    t.current_event.reset();
     return;
   }
   t.current_event = std::move(event);
@@ -206,6 +208,13 @@ void switch_events(Tracker& t, const std::optional<AppInfo>& sample, const Filte
             "browser_context_changed={}",
             decision.should_create_new, is_idle, optional_for_log(app_id_of(t.current_app)),
             optional_for_log(app_id_of(sample)), page_differs);
+  if (!sample && !is_idle && t.current_event && t.current_event->idle) {
+    // Active with nothing in front: the idle event ends at its last idle pass, where its row
+    // already ends, and nothing is charged until an application is in front again.
+    t.current_event.reset();
+    forget_current_app(t);
+    return;
+  }
   if (t.current_event) {
     if (auto r = update_event_end(*t.db, t.current_event->id, now); !r.ok()) {
       log::error(kTrackerLogTarget, "Failed to update event end on app switch: {}", r.error());
@@ -280,6 +289,15 @@ void record_events(Tracker& t, const std::optional<AppInfo>& sample, bool is_idl
   }
 }
 
+// The focus rules see the page in front now. A new page opens no event when pages are not
+// recorded (or both are blacklisted), so the current application would keep the page that
+// opened its event.
+void follow_sample_page(Tracker& t, const std::optional<AppInfo>& sample) {
+  if (!sample || !t.current_app || t.current_app->app_id != sample->app_id) return;
+  t.current_app->url_domain = sample->url_domain;
+  t.current_app->page_title = sample->page_title;
+}
+
 // The streak of continuous active use and its milestones; false while a break runs, which also
 // skips the interception step.
 bool count_streak(Tracker& t, bool is_idle, const DateTime& now) {
@@ -331,6 +349,7 @@ void run_tracking_pass(Tracker& t) {
   heartbeat(t, sample, is_idle, idle_secs, now);
   const std::optional<DateTime> split_at = split_at_midnight(t, now);
   record_events(t, sample, is_idle, split_at, now);
+  follow_sample_page(t, sample);
   if (count_streak(t, is_idle, now)) intercept_distraction(t);
   log::info(kTrackerLogTarget, "[trace] sample exit");
 }

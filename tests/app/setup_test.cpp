@@ -147,11 +147,14 @@ TEST_F(SetupTest, NoPermissionAsksAndLeavesTrackingOff) {
   auto first = steps();
   ASSERT_GE(first.size(), 4u);
   EXPECT_EQ(first[1], "INFO [dayweaver_lib] 权限状态: accessibility=false");
-  EXPECT_EQ(first[2], "WARN [dayweaver_lib] 辅助功能权限未授予，正在请求...");
+  EXPECT_EQ(first[2], "WARN [dayweaver_lib] 无法读取前台窗口（需要 X11 会话），正在重新检查...");
   EXPECT_EQ(first[3], "request_accessibility_prompt");
   (*app)->advance(2s);
+  // What the permission report says: log in to an X11 session, not a settings pane to visit.
   EXPECT_EQ(steps().back(),
-            "WARN [dayweaver_lib] 权限未授予，追踪器未启动。请在系统设置中授予辅助功能权限。");
+            "WARN [dayweaver_lib] 权限未授予，追踪器未启动。Dayweaver 需要 X11 "
+            "会话来读取前台窗口，追踪您的应用使用时间。请注销后在登录界面选择 X11 会话（如「GNOME "
+            "on Xorg」或「Plasma (X11)」）再登录。");
   EXPECT_FALSE((*app)->state().tracking_loop_started->load());
   EXPECT_FALSE((*app)->state().tracker->lock()->running);
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "commands/report_commands.h"
+#include "reports/daily_summary.h"
+#include "reports/export.h"
 #include "reports_fixture.h"
 
 namespace dw::testing {
@@ -60,6 +63,44 @@ TEST_F(WebStatsTest, DomainsAndPagesOfLocalDaysLongestFirst) {
   ASSERT_TRUE(range.ok()) << range.error();
   EXPECT_EQ(range->size(), 4u);
   EXPECT_EQ(range->front().url_domain, "d.io");
+}
+
+// A group whose every duration is unreadable has no time to show: the lists leave it out, as
+// the database leaves out a group whose sum is NULL. A group with one readable duration stays.
+TEST_F(WebStatsTest, GroupsWithoutAReadableDurationAreLeftOut) {
+  ScopedZone zone("UTC");
+  add_page("2024-05-01T09:00:00+00:00", "garbage", "broken.test", "Broken");
+  add_page("2024-05-01T10:00:00+00:00", "2024-05-01T10:01:00+00:00", "a.com", "Home");
+  add_page("2024-05-01T11:00:00+00:00", "garbage", "a.com", "Home");
+  add_app("code", "Code");
+  add_event("code", "2024-05-01T12:00:00+00:00", "garbage");
+  add_app("slack", "Slack");
+  add_event("slack", "2024-05-01T13:00:00+00:00", "2024-05-01T13:02:00+00:00");
+  const Day day = parse_day("2024-05-01").value();
+
+  auto pages = call(get_page_stats_command, "get_page_stats", R"({"date":"2024-05-01"})");
+  ASSERT_TRUE(pages.ok()) << pages.error();
+  EXPECT_EQ(pages->dump(),
+            R"([{"urlDomain":"a.com","pageTitle":"Home","durationSeconds":60,"visitCount":2}])");
+  auto domains = call(get_domain_stats_command, "get_domain_stats", R"({"date":"2024-05-01"})");
+  ASSERT_TRUE(domains.ok()) << domains.error();
+  EXPECT_EQ(domains->dump(),
+            R"([{"urlDomain":"a.com","pageTitle":null,"durationSeconds":60,"visitCount":2}])");
+
+  auto summary = compute_daily_summary(*db, day);
+  ASSERT_TRUE(summary.ok()) << summary.error();
+  std::vector<std::string> apps;
+  for (const TopApp& a : summary->top_apps) apps.push_back(a.app_id);
+  EXPECT_EQ(apps, (std::vector<std::string>{"slack", "web"}));
+  std::vector<std::string> categories;
+  for (const CategoryStat& c : summary->category_breakdown) categories.push_back(c.category_id);
+  EXPECT_EQ(categories, (std::vector<std::string>{"cat_comm", "cat_browse"}));
+
+  auto rows = export_rows(*db, ExportRange{day, day});
+  ASSERT_TRUE(rows.ok()) << rows.error();
+  std::vector<std::string> exported;
+  for (const ExportRow& r : *rows) exported.push_back(r.app_name);
+  EXPECT_EQ(exported, (std::vector<std::string>{"Slack", "Safari"}));
 }
 
 TEST_F(WebStatsTest, RangesCompareDatesNotTexts) {

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "records_fixture.h"
 #include "storage/app_records.h"
@@ -195,6 +196,28 @@ TEST_F(AppRecordsTest, EventRowFlagsAndRequiredColumns) {
   auto null_start = read_event(
       "SELECT id, NULL AS ts_start, ts_end, app_id, NULL, NULL, NULL, 1, 0 FROM activity_events");
   EXPECT_EQ(null_start.error(), "Invalid column type Null at index: 1, name: ts_start");
+}
+
+// Exactly 1 is true, whatever the width of the stored integer.
+TEST_F(AppRecordsTest, EventFlagsAreReadAs64BitIntegers) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1", true}, {"0", false}, {"-1", false}, {"4294967297", false}, {"-4294967295", false}};
+  for (const auto& [stored, expected] : cases) {
+    SCOPED_TRACE(stored);
+    exec("DELETE FROM activity_events");
+    exec(std::string("INSERT INTO activity_events (id, ts_start, ts_end, app_id, input_active, "
+                     "idle) VALUES ('e', '2025-03-01T08:00:00+00:00', "
+                     "'2025-03-01T08:01:00+00:00', 'code', ") +
+         stored + ", " + stored + ")");
+    auto event = read_event(kEventColumns);
+    ASSERT_TRUE(event.ok()) << event.error();
+    EXPECT_EQ(event->input_active, expected);
+    EXPECT_EQ(event->idle, expected);
+    auto entry =
+        read_one(kTimeline, [this](const Row& r) { return map_timeline_row(r, clock_.now()); });
+    ASSERT_TRUE(entry.ok()) << entry.error();
+    EXPECT_EQ(entry->is_idle, expected);
+  }
 }
 
 TEST_F(AppRecordsTest, TimelineJoinsTheApplicationOrFallsBackToTheEventsAppId) {

@@ -173,7 +173,8 @@ TEST_F(ClassificationTest, SeededCategoriesRoundTrip) {
 TEST_F(ClassificationTest, CategoryRowFallbacksAndFailures) {
   exec(
       "INSERT INTO categories VALUES ('cat_int', 'Int', '#1', 1, 'i', 'd', 2, 5);"
-      "INSERT INTO categories VALUES ('cat_custom', 'Mine', '#2', -0.25, NULL, NULL, 1, 6);");
+      "INSERT INTO categories VALUES ('cat_custom', 'Mine', '#2', -0.25, NULL, NULL, 1, 6);"
+      "INSERT INTO categories VALUES ('cat_wide', 'Wide', '#3', 0, NULL, NULL, 4294967297, 7);");
   auto ints = read_one(
       "SELECT category_id, name, color, score_default, icon, description, is_custom, "
       "sort_order FROM categories WHERE category_id = 'cat_int'",
@@ -187,6 +188,12 @@ TEST_F(ClassificationTest, CategoryRowFallbacksAndFailures) {
       map_category_row);
   ASSERT_TRUE(custom.ok()) << custom.error();
   EXPECT_TRUE(custom->is_custom);
+  auto wide = read_one(
+      "SELECT category_id, name, color, score_default, icon, description, is_custom, "
+      "sort_order FROM categories WHERE category_id = 'cat_wide'",
+      map_category_row);
+  ASSERT_TRUE(wide.ok()) << wide.error();  // a flag wider than 32 bits is still a flag
+  EXPECT_FALSE(wide->is_custom);
 
   EXPECT_EQ(
       read_one("SELECT 'c', 'n', NULL AS color, 0.0, NULL, NULL, 0, 0", map_category_row).error(),
@@ -217,10 +224,12 @@ TEST_F(ClassificationTest, RuleRowMatchTypeFallsBackToProcess) {
       "DELETE FROM rules;"
       "INSERT INTO rules (rule_id, match_type, pattern, category_id, productivity_score, "
       "enabled) VALUES ('r1', 'Domain', 'github.com', NULL, 1, 2),"
-      "('r2', 'title', 'Pull request', 'cat_dev', 0.75, 1);");
+      "('r2', 'title', 'Pull request', 'cat_dev', 0.75, 1),"
+      "('r3', 'process', 'wide', NULL, 0, 4294967297);");
   auto rules = read_skip(kRuleList, map_rule_row);
   ASSERT_TRUE(rules.ok()) << rules.error();
-  ASSERT_EQ(rules->size(), 2u);
+  ASSERT_EQ(rules->size(), 3u);
+  EXPECT_FALSE((*rules)[2].enabled);
   EXPECT_EQ(to_json((*rules)[0]).dump(),
             R"({"ruleId":"r1","matchType":"process","pattern":"github.com","categoryId":"",)"
             R"("productivityScore":1.0,"enabled":false})");

@@ -82,7 +82,7 @@ TEST(EventDecision, EveryRow) {
       {"EIi", kExtend, "nothing known in front, idle, the event idle"},
       {"ACI", kSwitch, "no event, idle"},
       {"I", kSwitch, "nothing at all, idle"},
-      {"AC", kNothing, "no event, same application, active"},
+      {"AC", kNew, "no event (its insert failed), same application, active"},
       {"", kNothing, "nothing at all"},
   };
   for (const Case& c : cases) {

@@ -77,6 +77,55 @@ TEST_F(FocusLoopTest, TheRunningLoopInterceptsABlockedApplicationUntilABreak) {
   EXPECT_THAT(calls(), IsEmpty());
 }
 
+// Whether a new page opens an event depends on what is recorded; the rules see the page in front
+// on every pass all the same.
+TEST_F(FocusLoopTest, DomainRulesSeeThePageOfEachPassWhateverIsRecorded) {
+  ASSERT_EQ(call_text("add_focus_rule", R"({"pattern":"video.test","matchType":"domain",)"
+                                        R"("isWhitelist":false})"),
+            "null");
+  const std::vector<std::string> intercepted = {
+      "app.hide:Firefox", "window.unminimize",          "window.show",
+      "window.focus",     "event:distraction_detected", "notification"};
+  struct Case {
+    const char* recording;
+    const char* settings;
+  };
+  const Case cases[] = {
+      {"pages recorded", R"("recordUrl":true,"blacklistedDomains":[])"},
+      {"pages not recorded", R"("recordUrl":false,"blacklistedDomains":[])"},
+      {"both sites blacklisted",
+       R"("recordUrl":true,"blacklistedDomains":["docs.test","video.test"])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recording);
+    ASSERT_EQ(call_text("update_settings",
+                        std::string(R"({"settings":{"recordWindowTitle":true,)") + c.settings +
+                            R"(,"blacklistedApps":[],"idleThresholdSeconds":180,)"
+                            R"("sampleIntervalMs":2000,"autoStart":true,"showTrayIcon":true,)"
+                            R"("focusStrictness":"minimize_other"}})"),
+              "null");
+    ASSERT_TRUE(call("start_focus_session", R"({"targetSec":1500})").ok());
+    show("Firefox", 9);
+    page("https://video.test/watch", "Tab");
+    calls();
+    const int64_t before = scalar("SELECT COUNT(*) FROM focus_interruptions");
+
+    start_tracking();
+    EXPECT_EQ(calls(), intercepted);
+    page("https://docs.test/read", "Tab");
+    advance(2);
+    EXPECT_THAT(calls(), IsEmpty());  // left the blocked site: no more hiding
+    page("https://video.test/watch", "Tab");
+    advance(2);
+    EXPECT_EQ(calls(), intercepted);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM focus_interruptions") - before, 2);
+
+    ASSERT_EQ(call_text("stop_tracking"), "true");
+    ASSERT_EQ(call_text("end_focus_session", R"({"status":"completed"})"), "null");
+    advance(2);
+  }
+}
+
 TEST_F(FocusLoopTest, ABreakHoldsTheStreakSoNoMilestoneIsRaised) {
   show("Editor", 5);
   start_tracking();

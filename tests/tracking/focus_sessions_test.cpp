@@ -62,6 +62,33 @@ TEST_F(FocusSessionsTest, StartReplacesTheActiveSessionAndResetsTheTracker) {
   EXPECT_EQ(active->dump(), second->dump());
 }
 
+// A clock that has moved on by a microsecond at every reading, as the system clock does between
+// two readings.
+class TickingClock final : public Clock {
+ public:
+  DateTime now() const override {
+    t_.nanos += 1000;  // stays well within the second
+    return t_;
+  }
+  MonoTime monotonic() const override { return {}; }
+  bool sleep_until(MonoTime, std::stop_token) override { return true; }
+
+ private:
+  mutable DateTime t_ = testing::at("2025-03-01T09:00:00Z");
+};
+
+TEST_F(FocusSessionsTest, TheReplacedSessionEndsAtTheNewStartOnAMovingClock) {
+  TickingClock ticking;
+  auto first = start_focus_session(*db, ticking, 1500, std::nullopt);
+  ASSERT_TRUE(first.ok()) << first.error();
+  auto second = start_focus_session(*db, ticking, 1500, std::nullopt);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(text("SELECT ended_at FROM focus_sessions WHERE id = ?1", first->id),
+            second->started_at);
+  EXPECT_EQ(text("SELECT started_at FROM focus_sessions WHERE id = ?1", second->id),
+            second->started_at);
+}
+
 TEST_F(FocusSessionsTest, StartArguments) {
   struct Case {
     const char* args;

@@ -61,5 +61,38 @@ TEST_F(LinuxBrowserTest, DomainFromTheAccessibilityInterfaceAndTitleWithoutSuffi
                            }));
 }
 
+// The probe's lines name what it uses on Linux: the X11 window and AT-SPI for the address.
+TEST_F(LinuxBrowserTest, ProbeLinesNameTheMechanismsUsedOnLinux) {
+  LogCapture log("info");
+  chromium();
+  window("Page One - Chromium", "http://127.0.0.1:8765/one.html");
+  start_tracking();  // 09:00:00
+  window("", std::nullopt);
+  advance(60);  // nothing readable, and the once-a-minute line says so
+  const std::vector<std::string> expected = {
+      "INFO [dayweaver_lib::tracker] [trace] get_active_window_x11 enter",
+      "INFO [dayweaver_lib::tracker] [trace] calling get_browser_context_x11 pid=51",
+      "INFO [dayweaver_lib::url_extractor] [trace] get_browser_context_x11 enter "
+      "app=chromium web browser pid=51 via_main=true",
+      "INFO [dayweaver_lib::url_extractor] [trace] atspi_url has=true window_title has=true",
+      "INFO [dayweaver_lib::url_extractor] X11 浏览器上下文: app=chromium web browser pid=51 "
+      "source=atspi domain=Some(\"127.0.0.1\") title=Some(\"Page One\")",
+      "INFO [dayweaver_lib::tracker] [trace] get_browser_context_x11 returned "
+      "domain=Some(\"127.0.0.1\") title=Some(\"Page One\")",
+      "INFO [dayweaver_lib::url_extractor] [trace] atspi_url has=false window_title has=true",
+      "WARN [dayweaver_lib::url_extractor] X11 浏览器上下文: app=chromium web browser pid=51 "
+      "source=atspi 仍未获取到域名/标题",
+      "WARN [dayweaver_lib::tracker] 浏览器上下文采集为空: app_id=chromium_web_browser "
+      "process_name=Chromium Web Browser。在 Linux 上，这通常表示浏览器窗口没有可读的标题，"
+      "且浏览器未通过 AT-SPI 辅助技术接口提供页面地址。",
+  };
+  for (const std::string& line : expected) EXPECT_TRUE(log.has(line)) << line;
+  for (const std::string& line : log.lines()) {
+    for (const char* foreign : {"macOS", "macos", "AppleScript", "AX", "ax_", "辅助功能"}) {
+      EXPECT_EQ(line.find(foreign), std::string::npos) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dw::testing

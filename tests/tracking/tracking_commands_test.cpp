@@ -93,8 +93,8 @@ TEST_F(TrackingCommandsTest, IdleTimeAndPermissions) {
             R"("platform":"linux","message":"所有必需权限已授予"})");
   desktop().take_recorded();
   EXPECT_EQ(call_text("request_accessibility_permission"), "true");
-  EXPECT_TRUE(log.has(
-      "INFO [dayweaver_lib::permissions] AXIsProcessTrustedWithOptions (prompt=true): true"));
+  EXPECT_TRUE(
+      log.has("INFO [dayweaver_lib::permissions] x11_display_reachable (prompt=true): true"));
   // The user's request switches the accessibility interface on, for the browsers' addresses.
   EXPECT_EQ(desktop().take_recorded().dump(), R"([{"call":"accessibility.enable"}])");
   desktop().set_trusted(false);

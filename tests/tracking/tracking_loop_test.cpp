@@ -122,6 +122,27 @@ TEST_F(TrackingLoopTest, IdleAfterNothingInFrontEndsTheActiveEventAtTheFirstIdle
                            }));
 }
 
+// The mirror case: an idle event must not take in the time of an active user with nothing in
+// front. It ends at its last idle pass, and nothing is charged until an application returns.
+TEST_F(TrackingLoopTest, ActivityWithNothingInFrontEndsTheIdleEventAtItsLastIdlePass) {
+  front("Safari");
+  idle(500);
+  start_tracking();  // 09:00:00: an idle event
+  advance(10);
+  no_front();
+  idle(0);
+  advance(600);  // 09:10:10
+  EXPECT_EQ(event_lines(), Lines{"safari 09:00:00..09:00:10 idle - -"});
+  EXPECT_EQ(with_tracker([](Tracker& t) { return t.current_event.has_value(); }), false);
+
+  front("Terminal");
+  advance(2);  // 09:10:12
+  EXPECT_EQ(event_lines(), (Lines{
+                               "safari 09:00:00..09:00:10 idle - -",
+                               "terminal 09:10:12..09:10:12 active - -",
+                           }));
+}
+
 TEST_F(TrackingLoopTest, NoEventWithoutAnApplicationWhenTrackingStartsEmptyHanded) {
   no_front();
   start_tracking();
@@ -279,6 +300,31 @@ TEST_F(TrackingLoopTest, AFailedInsertLeavesNoOpenEventAndTheNextPassTriesAgain)
   advance(2);
   advance(2);
   EXPECT_EQ(event_lines(), Lines{"safari 09:00:02..09:00:04 active - -"});
+}
+
+TEST_F(TrackingLoopTest, AFailedIdleInsertStillLetsTheReturningApplicationOpenAnEvent) {
+  LogCapture log("info");
+  front("Safari");
+  start_tracking();  // 09:00:00
+  advance(10);
+  exec(
+      "CREATE TRIGGER refuse_idle BEFORE INSERT ON activity_events WHEN NEW.idle = 1 "
+      "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+  no_front();
+  idle(500);
+  advance(2);  // 09:00:12
+  EXPECT_TRUE(
+      log.has("ERROR [dayweaver_lib::tracker] Failed to insert idle event: database is "
+              "locked"));
+  exec("DROP TRIGGER refuse_idle");
+  front("Safari");
+  idle(0);
+  advance(2);  // 09:00:14: the same application, active, and no open event
+  advance(2);
+  EXPECT_EQ(event_lines(), (Lines{
+                               "safari 09:00:00..09:00:12 active - -",
+                               "safari 09:00:14..09:00:16 active - -",
+                           }));
 }
 
 TEST_F(TrackingLoopTest, ASuspendEndsTheEventAtTheLastPassBeforeIt) {
