@@ -16,13 +16,6 @@ namespace {
 constexpr const char* kIconName = "dayweaver-tray";
 constexpr const char* kItemIdKey = "dw-item-id";
 
-bool write_icon(const std::filesystem::path& dir, const std::vector<uint8_t>& png) {
-  if (png.empty() || dir.empty()) return false;
-  std::ofstream out(dir / (std::string(kIconName) + ".png"), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(out);
-}
-
 constexpr int kBusTimeoutMs = 500;
 
 // The StatusNotifier watcher runs and says that a host (a panel that shows items) is registered.
@@ -56,6 +49,14 @@ bool legacy_system_tray() {
 
 }  // namespace
 
+bool write_tray_icon(const std::filesystem::path& dir, std::string_view name,
+                     const std::vector<uint8_t>& png) {
+  if (png.empty() || dir.empty()) return false;
+  std::ofstream out(dir / (std::string(name) + ".png"), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(out);
+}
+
 AppIndicatorTray::AppIndicatorTray(MainQueue& main, std::filesystem::path icon_dir)
     : main_(main), icon_dir_(std::move(icon_dir)) {}
 
@@ -76,7 +77,7 @@ Result<void> AppIndicatorTray::build_tray(TraySpec spec) {
   }
   gtk_widget_show_all(menu);
 
-  const bool has_icon = write_icon(icon_dir_, spec.icon_png);
+  const bool has_icon = write_tray_icon(icon_dir_, kIconName, spec.icon_png);
   AppIndicator* indicator = app_indicator_new(spec.id.c_str(), has_icon ? kIconName : "clock",
                                               APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   if (indicator == nullptr) {
