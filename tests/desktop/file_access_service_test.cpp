@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base64.h"
+#include "desktop/service_call.h"
 #include "support/temp_dir.h"
 
 namespace dw::desktop {
@@ -41,6 +42,9 @@ class FileAccessTest : public ::testing::Test {
     picked_.add_file(root_ / "picked.txt");
   }
 
+  Result<Json> call(std::string_view op, const Json& args) {
+    return testing::call_operation(files_, kFileAccessOperations, "fs", op, args);
+  }
   static Json path_args(const std::string& path) { return Json::object({{"path", path}}); }
   std::string at(const std::string& relative) const { return (root_ / relative).string(); }
 
@@ -50,7 +54,7 @@ class FileAccessTest : public ::testing::Test {
   FileAccessService files_;
 };
 
-std::string error_of(const Result<Json>& result) { return result.ok() ? "" : result.error(); }
+using testing::error_of;
 
 TEST_F(FileAccessTest, ReadsOnlyWhatWasPickedWithEveryLinkResolved) {
   struct Case {
@@ -81,7 +85,7 @@ TEST_F(FileAccessTest, ReadsOnlyWhatWasPickedWithEveryLinkResolved) {
       {at("picked/a.txt") + std::string(1, '\0') + "x", std::nullopt, kPathNotAbsolute},
   };
   for (const Case& c : cases) {
-    auto got = files_.read_text_file(path_args(c.path));
+    auto got = call("read_text_file", path_args(c.path));
     if (c.text) {
       ASSERT_TRUE(got.ok()) << c.path << ": " << got.error();
       EXPECT_EQ(got->as_string(), *c.text) << c.path;
@@ -92,16 +96,16 @@ TEST_F(FileAccessTest, ReadsOnlyWhatWasPickedWithEveryLinkResolved) {
 }
 
 TEST_F(FileAccessTest, ExistsAndMkdirFollowTheSameRule) {
-  EXPECT_EQ(*files_.exists(path_args(at("picked/a.txt"))), Json(true));
-  EXPECT_EQ(*files_.exists(path_args(at("picked"))), Json(true));
-  EXPECT_EQ(*files_.exists(path_args(at("picked/missing.txt"))), Json(false));
-  EXPECT_EQ(*files_.exists(path_args(at("picked.txt"))), Json(true));
-  EXPECT_EQ(error_of(files_.exists(path_args(at("other.txt")))), kPathNotPicked);
-  EXPECT_EQ(error_of(files_.exists(path_args(at("outside/none")))), kPathNotPicked);
-  EXPECT_EQ(error_of(files_.exists(path_args(at("picked/dir_out/secret.txt")))), kPathNotPicked);
+  EXPECT_EQ(*call("exists", path_args(at("picked/a.txt"))), Json(true));
+  EXPECT_EQ(*call("exists", path_args(at("picked"))), Json(true));
+  EXPECT_EQ(*call("exists", path_args(at("picked/missing.txt"))), Json(false));
+  EXPECT_EQ(*call("exists", path_args(at("picked.txt"))), Json(true));
+  EXPECT_EQ(error_of(call("exists", path_args(at("other.txt")))), kPathNotPicked);
+  EXPECT_EQ(error_of(call("exists", path_args(at("outside/none")))), kPathNotPicked);
+  EXPECT_EQ(error_of(call("exists", path_args(at("picked/dir_out/secret.txt")))), kPathNotPicked);
 
   auto mkdir = [&](const std::string& relative, bool recursive) {
-    return files_.mkdir(Json::object({{"path", at(relative)}, {"recursive", recursive}}));
+    return call("mkdir", Json::object({{"path", at(relative)}, {"recursive", recursive}}));
   };
   EXPECT_TRUE(mkdir("picked/new", false).ok());
   EXPECT_TRUE(fs::is_directory(root_ / "picked/new"));
@@ -126,7 +130,7 @@ TEST_F(FileAccessTest, ExistsAndMkdirFollowTheSameRule) {
 }
 
 TEST_F(FileAccessTest, ListsAFolderAndReadsBytes) {
-  auto listed = files_.read_dir(path_args(at("picked")));
+  auto listed = call("read_dir", path_args(at("picked")));
   ASSERT_TRUE(listed.ok()) << listed.error();
   auto entry = [](const char* name, bool file, bool dir, bool link) {
     return Json::object(
@@ -136,30 +140,30 @@ TEST_F(FileAccessTest, ListsAFolderAndReadsBytes) {
             Json::array({entry("a.txt", true, false, false), entry("dir_out", false, false, true),
                          entry("link_in", false, false, true),
                          entry("link_out", false, false, true), entry("sub", false, true, false)}));
-  EXPECT_EQ(error_of(files_.read_dir(path_args(at("outside")))), kPathNotPicked);
-  EXPECT_EQ(error_of(files_.read_dir(path_args(at("picked/dir_out")))), kPathNotPicked);
-  EXPECT_EQ(error_of(files_.read_dir(path_args(at("picked/a.txt")))), kNotAFolder);
+  EXPECT_EQ(error_of(call("read_dir", path_args(at("outside")))), kPathNotPicked);
+  EXPECT_EQ(error_of(call("read_dir", path_args(at("picked/dir_out")))), kPathNotPicked);
+  EXPECT_EQ(error_of(call("read_dir", path_args(at("picked/a.txt")))), kNotAFolder);
 
   const std::string binary("\x00\xff\x89PNG\r\n", 7);
   testing::write_file(root_ / "picked/bin", binary);
-  auto bytes = files_.read_file(path_args(at("picked/bin")));
+  auto bytes = call("read_file", path_args(at("picked/bin")));
   ASSERT_TRUE(bytes.ok()) << bytes.error();
   EXPECT_EQ(base64_decode(bytes->as_string()), binary);
-  EXPECT_EQ(error_of(files_.read_text_file(path_args(at("picked/bin")))), kNotUtf8Text);
-  EXPECT_EQ(error_of(files_.read_file(path_args(at("other.txt")))), kPathNotPicked);
+  EXPECT_EQ(error_of(call("read_text_file", path_args(at("picked/bin")))), kNotUtf8Text);
+  EXPECT_EQ(error_of(call("read_file", path_args(at("other.txt")))), kPathNotPicked);
 }
 
 TEST_F(FileAccessTest, OversizedFilesFifosAndUnreadableFilesAreRefused) {
   const fs::path big = root_ / "picked/big";
   testing::write_file(big, "");
   fs::resize_file(big, kMaxReadBytes + 1);  // sparse: nothing is written
-  EXPECT_EQ(error_of(files_.read_file(path_args(big.string()))), kFileTooLarge);
+  EXPECT_EQ(error_of(call("read_file", path_args(big.string()))), kFileTooLarge);
   fs::resize_file(big, kMaxReadBytes);
-  EXPECT_TRUE(files_.read_file(path_args(big.string())).ok());
+  EXPECT_TRUE(call("read_file", path_args(big.string())).ok());
 
   // A FIFO with no writer would block an open for reading.
   ASSERT_EQ(::mkfifo((root_ / "picked/fifo").c_str(), 0600), 0);
-  EXPECT_EQ(error_of(files_.read_file(path_args(at("picked/fifo")))), kNotAFile);
+  EXPECT_EQ(error_of(call("read_file", path_args(at("picked/fifo")))), kNotAFile);
 
   // Root reads every file, so the reader drops to "nobody" in a child process of its own.
   testing::write_file(root_ / "picked/locked", "x");
@@ -167,54 +171,58 @@ TEST_F(FileAccessTest, OversizedFilesFifosAndUnreadableFilesAreRefused) {
   EXPECT_EXIT(
       {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-        ::_exit(error_of(files_.read_file(path_args(at("picked/locked")))) == kAccessDenied ? 0
-                                                                                            : 1);
+        ::_exit(error_of(call("read_file", path_args(at("picked/locked")))) == kAccessDenied ? 0
+                                                                                             : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileAccessTest, LineReaderGivesEachLineThenNullUntilClosed) {
   testing::write_file(root_ / "picked/lines.txt", "one\r\ntwo\n\nlast");
-  auto rid = files_.read_text_file_lines(path_args(at("picked/lines.txt")));
+  auto rid = call("read_text_file_lines", path_args(at("picked/lines.txt")));
   ASSERT_TRUE(rid.ok()) << rid.error();
   const Json next_args = Json::object({{"rid", *rid}});
   for (const Json& want : {Json("one"), Json("two"), Json(""), Json("last"), Json(), Json()}) {
-    auto line = files_.read_text_file_lines_next(next_args);
+    auto line = call("read_text_file_lines_next", next_args);
     ASSERT_TRUE(line.ok()) << line.error();
     EXPECT_EQ(*line, want);
   }
   EXPECT_TRUE(files_.close(static_cast<uint32_t>(rid->as_uint())));
   EXPECT_FALSE(files_.close(static_cast<uint32_t>(rid->as_uint())));
-  EXPECT_EQ(error_of(files_.read_text_file_lines_next(next_args)), kUnknownLineReader);
+  EXPECT_EQ(error_of(call("read_text_file_lines_next", next_args)), kUnknownLineReader);
 
-  EXPECT_EQ(error_of(files_.read_text_file_lines(path_args(at("other.txt")))), kPathNotPicked);
-  EXPECT_EQ(error_of(files_.read_text_file_lines(path_args(at("picked/link_out")))),
+  EXPECT_EQ(error_of(call("read_text_file_lines", path_args(at("other.txt")))), kPathNotPicked);
+  EXPECT_EQ(error_of(call("read_text_file_lines", path_args(at("picked/link_out")))),
             kPathNotPicked);
 
   testing::write_file(root_ / "picked/bad.txt",
                       "fine\n" + std::string(kMaxLineBytes + 1, 'x') + "\nok\n\xff\n");
-  auto bad = files_.read_text_file_lines(path_args(at("picked/bad.txt")));
+  auto bad = call("read_text_file_lines", path_args(at("picked/bad.txt")));
   ASSERT_TRUE(bad.ok());
   const Json bad_args = Json::object({{"rid", *bad}});
-  EXPECT_EQ(*files_.read_text_file_lines_next(bad_args), Json("fine"));
-  EXPECT_EQ(error_of(files_.read_text_file_lines_next(bad_args)), kLineTooLong);
+  EXPECT_EQ(*call("read_text_file_lines_next", bad_args), Json("fine"));
+  EXPECT_EQ(error_of(call("read_text_file_lines_next", bad_args)), kLineTooLong);
   testing::write_file(root_ / "picked/latin1.txt", "ok\ncaf\xe9\n");
-  auto latin1 = files_.read_text_file_lines(path_args(at("picked/latin1.txt")));
+  auto latin1 = call("read_text_file_lines", path_args(at("picked/latin1.txt")));
   ASSERT_TRUE(latin1.ok());
   const Json latin1_args = Json::object({{"rid", *latin1}});
-  EXPECT_EQ(*files_.read_text_file_lines_next(latin1_args), Json("ok"));
-  EXPECT_EQ(error_of(files_.read_text_file_lines_next(latin1_args)), kNotUtf8Text);
+  EXPECT_EQ(*call("read_text_file_lines_next", latin1_args), Json("ok"));
+  EXPECT_EQ(error_of(call("read_text_file_lines_next", latin1_args)), kNotUtf8Text);
 }
 
-TEST_F(FileAccessTest, ArgumentsOfTheWrongShapeAreRefused) {
+TEST_F(FileAccessTest, ArgumentsOfTheWrongShapeAreRefusedAsCommandArgumentsAre) {
   for (const Json& args : {Json(), Json::object(), Json::object({{"path", 5}}),
                            Json::array({Json(at("picked/a.txt"))})}) {
-    EXPECT_EQ(error_of(files_.read_file(args)), kInvalidArguments) << args.dump();
+    EXPECT_TRUE(error_of(call("read_file", args))
+                    .starts_with("invalid args `path` for command `fs.read_file`: "))
+        << args.dump();
   }
-  EXPECT_EQ(error_of(files_.read_text_file_lines_next(Json::object({{"rid", "1"}}))),
-            kInvalidArguments);
-  EXPECT_EQ(error_of(files_.mkdir(Json::object({{"path", at("picked/n")}, {"recursive", 1}}))),
-            kInvalidArguments);
+  EXPECT_EQ(error_of(call("read_text_file_lines_next", Json::object({{"rid", "1"}}))),
+            "invalid args `rid` for command `fs.read_text_file_lines_next`: invalid type: string "
+            "\"1\", expected u32");
+  EXPECT_TRUE(error_of(call("mkdir", Json::object({{"path", at("picked/n")}, {"recursive", 1}})))
+                  .starts_with("invalid args `recursive` for command `fs.mkdir`: "));
+  EXPECT_FALSE(fs::exists(root_ / "picked/n"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base64.h"
+#include "desktop/service_call.h"
 #include "support/temp_dir.h"
 
 namespace dw::desktop {
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string error_of(const Result<Json>& result) { return result.ok() ? "" : result.error(); }
+using testing::error_of;
 
 // A PNG of `width` x `height` whose pixel (x, y) is (x, y, 7[, 200]).
 std::string png(int width, int height, bool alpha) {
@@ -43,9 +44,12 @@ class ImageServiceTest : public ::testing::Test {
  protected:
   ImageServiceTest() : files_(picked_), images_(files_) {}
 
-  Json size_of(const Json& rid) { return *images_.size(Json::object({{"rid", rid}})); }
+  Result<Json> call(std::string_view op, const Json& args) {
+    return testing::call_operation(images_, kImageOperations, "image", op, args);
+  }
+  Json size_of(const Json& rid) { return *call("size", Json::object({{"rid", rid}})); }
   std::string rgba_of(const Json& rid) {
-    return *base64_decode(images_.rgba(Json::object({{"rid", rid}}))->as_string());
+    return *base64_decode(call("rgba", Json::object({{"rid", rid}}))->as_string());
   }
 
   PickedPaths picked_;
@@ -56,16 +60,18 @@ class ImageServiceTest : public ::testing::Test {
 TEST_F(ImageServiceTest, FromRgbaKeepsThePixelsUntilClosed) {
   const std::string pixels = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c";  // 3 x 1
   auto rid =
-      images_.create(Json::object({{"rgba", base64_encode(pixels)}, {"width", 3}, {"height", 1}}));
+      call("new", Json::object({{"rgba", base64_encode(pixels)}, {"width", 3}, {"height", 1}}));
   ASSERT_TRUE(rid.ok()) << rid.error();
   EXPECT_EQ(size_of(*rid), Json::object({{"width", 3u}, {"height", 1u}}));
   EXPECT_EQ(rgba_of(*rid), pixels);
   const auto handle = static_cast<uint32_t>(rid->as_uint());
+  EXPECT_EQ(images_.image(handle)->rgba, pixels);
   EXPECT_FALSE(files_.close(handle));  // one allocator: no other service owns it
   EXPECT_TRUE(images_.close(handle));
+  EXPECT_EQ(images_.image(handle), nullptr);
   EXPECT_FALSE(images_.close(handle));
-  EXPECT_EQ(error_of(images_.size(Json::object({{"rid", *rid}}))), kUnknownImage);
-  EXPECT_EQ(error_of(images_.rgba(Json::object({{"rid", *rid}}))), kUnknownImage);
+  EXPECT_EQ(error_of(call("size", Json::object({{"rid", *rid}}))), kUnknownImage);
+  EXPECT_EQ(error_of(call("rgba", Json::object({{"rid", *rid}}))), kUnknownImage);
 
   struct Bad {
     Json args;
@@ -78,15 +84,17 @@ TEST_F(ImageServiceTest, FromRgbaKeepsThePixelsUntilClosed) {
       {Json::object({{"rgba", "AAAA"}, {"width", 16385}, {"height", 1}}), kImageTooLarge},
       {Json::object({{"rgba", "AAAA"}, {"width", 16384}, {"height", 16384}}), kImageTooLarge},
       {Json::object({{"rgba", "not base64!"}, {"width", 1}, {"height", 1}}), kImageDataNotBase64},
-      {Json::object({{"rgba", "AAAA"}, {"width", -1}, {"height", 1}}), kInvalidArguments},
-      {Json::object({{"width", 1}, {"height", 1}}), kInvalidArguments},
+      {Json::object({{"rgba", "AAAA"}, {"width", -1}, {"height", 1}}),
+       "invalid args `width` for command `image.new`: invalid value: integer `-1`, expected u32"},
+      {Json::object({{"width", 1}, {"height", 1}}),
+       "invalid args `rgba` for command `image.new`: command image.new missing required key rgba"},
   };
-  for (const Bad& b : bad) EXPECT_EQ(error_of(images_.create(b.args)), b.error) << b.args.dump();
+  for (const Bad& b : bad) EXPECT_EQ(error_of(call("new", b.args)), b.error) << b.args.dump();
 }
 
 TEST_F(ImageServiceTest, FromEncodedBytesDecodesToRgba) {
   for (bool alpha : {true, false}) {
-    auto rid = images_.from_bytes(Json::object({{"bytes", base64_encode(png(3, 2, alpha))}}));
+    auto rid = call("from_bytes", Json::object({{"bytes", base64_encode(png(3, 2, alpha))}}));
     ASSERT_TRUE(rid.ok()) << rid.error();
     EXPECT_EQ(size_of(*rid), Json::object({{"width", 3u}, {"height", 2u}}));
     const std::string rgba = rgba_of(*rid);
@@ -95,12 +103,12 @@ TEST_F(ImageServiceTest, FromEncodedBytesDecodesToRgba) {
     EXPECT_EQ(last_pixel, std::string({2, 1, 7, static_cast<char>(alpha ? 200 : 255)}));
   }
   auto from = [&](const std::string& bytes) {
-    return images_.from_bytes(Json::object({{"bytes", base64_encode(bytes)}}));
+    return call("from_bytes", Json::object({{"bytes", base64_encode(bytes)}}));
   };
   EXPECT_EQ(error_of(from("not an image at all")), kImageNotDecodable);
   EXPECT_EQ(error_of(from("")), kImageNotDecodable);
   EXPECT_EQ(error_of(from(png(16385, 1, false))), kImageTooLarge);
-  EXPECT_EQ(error_of(images_.from_bytes(Json::object({{"bytes", "%%%%"}}))), kImageDataNotBase64);
+  EXPECT_EQ(error_of(call("from_bytes", Json::object({{"bytes", "%%%%"}}))), kImageDataNotBase64);
 }
 
 TEST_F(ImageServiceTest, FromPathReadsOnlyAPickedFile) {
@@ -108,9 +116,9 @@ TEST_F(ImageServiceTest, FromPathReadsOnlyAPickedFile) {
   const fs::path file = fs::canonical(dir.path()) / "picture.png";
   testing::write_file(file, png(4, 4, true));
   const Json args = Json::object({{"path", file.string()}});
-  EXPECT_EQ(error_of(images_.from_path(args)), kPathNotPicked);
+  EXPECT_EQ(error_of(call("from_path", args)), kPathNotPicked);
   picked_.add_file(file);
-  auto rid = images_.from_path(args);
+  auto rid = call("from_path", args);
   ASSERT_TRUE(rid.ok()) << rid.error();
   EXPECT_EQ(size_of(*rid), Json::object({{"width", 4u}, {"height", 4u}}));
 }

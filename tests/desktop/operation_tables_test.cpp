@@ -21,22 +21,18 @@ std::set<std::string> granted(std::string_view service) {
   return names;
 }
 
-std::set<std::string> offered(const OperationTable& table) {
+template <class Service, size_t N>
+std::set<std::string> offered(const NamedOperation<Service> (&table)[N]) {
   std::set<std::string> names;
-  for (const auto& [name, op] : table) names.insert(name);
+  for (const auto& op : table) names.insert(std::string(op.name));
   return names;
 }
 
 TEST(OperationTables, EachServiceOffersExactlyWhatThePageIsGranted) {
-  PickedPaths picked;
-  FileAccessService files(picked);
-  ImageService images(files);
-  PathService paths{BaseDirectories{}};
-  UpdaterService updater{UpdaterSettings{}};
-  EXPECT_EQ(offered(files.operations()), granted("fs"));
-  EXPECT_EQ(offered(images.operations()), granted("image"));
-  EXPECT_EQ(offered(paths.operations()), granted("path"));
-  EXPECT_EQ(offered(updater.operations()), granted("updater"));
+  EXPECT_EQ(offered(kFileAccessOperations), granted("fs"));
+  EXPECT_EQ(offered(kImageOperations), granted("image"));
+  EXPECT_EQ(offered(kPathOperations), granted("path"));
+  EXPECT_EQ(offered(kUpdaterOperations), granted("updater"));
   EXPECT_EQ(granted("fs").size(), 7u);
 }
 

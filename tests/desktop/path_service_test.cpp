@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/scoped_env.h"
+#include "desktop/service_call.h"
 #include "support/temp_dir.h"
 
 namespace dw::desktop {
@@ -14,7 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string error_of(const Result<Json>& result) { return result.ok() ? "" : result.error(); }
+using testing::error_of;
+
+Result<Json> call(PathService& paths, std::string_view op, const Json& args) {
+  return testing::call_operation(paths, kPathOperations, "path", op, args);
+}
 
 TEST(PathFunctions, WorkOnTextAlone) {
   struct Case {
@@ -55,7 +60,7 @@ TEST(PathService, OperationsTakeTheirArgumentsAndBaseDirectoriesComeFromItsValue
   dirs.app_log = "/home/u/.local/state/dayweaver";
   PathService paths(dirs);
   auto dir = [&](const char* name) {
-    return paths.resolve_directory(Json::object({{"directory", name}}));
+    return call(paths, "resolve_directory", Json::object({{"directory", name}}));
   };
   EXPECT_EQ(*dir("home"), Json("/home/u"));
   EXPECT_EQ(*dir("appData"), Json("/home/u/.local/share/com.dayweaver.desktop"));
@@ -63,22 +68,26 @@ TEST(PathService, OperationsTakeTheirArgumentsAndBaseDirectoriesComeFromItsValue
   EXPECT_EQ(error_of(dir("cache")), kBaseDirectoryUnavailable);
   EXPECT_EQ(error_of(dir("Downloads")), kUnknownBaseDirectory);
 
-  auto call = [&](const char* op, Json args) { return paths.operations().at(op)(args); };
   const Json parts = Json::object({{"paths", Json::array({"/a", "b", "../c"})}});
-  EXPECT_EQ(*call("resolve", parts), Json("/a/c"));
-  EXPECT_EQ(*call("join", parts), Json("/a/c"));
-  EXPECT_EQ(*call("resolve", Json::object({{"paths", Json::array({"/a", "/b", "c"})}})),
+  EXPECT_EQ(*call(paths, "resolve", parts), Json("/a/c"));
+  EXPECT_EQ(*call(paths, "join", parts), Json("/a/c"));
+  EXPECT_EQ(*call(paths, "resolve", Json::object({{"paths", Json::array({"/a", "/b", "c"})}})),
             Json("/b/c"));
-  EXPECT_EQ(*call("resolve", Json::object({{"paths", Json::array({"x"})}})),
+  EXPECT_EQ(*call(paths, "resolve", Json::object({{"paths", Json::array({"x"})}})),
             Json((fs::current_path() / "x").string()));
-  EXPECT_EQ(*call("normalize", Json::object({{"path", "/a/./b/.."}})), Json("/a"));
-  EXPECT_EQ(*call("dirname", Json::object({{"path", "/a/b"}})), Json("/a"));
-  EXPECT_EQ(*call("basename", Json::object({{"path", "/a/b.png"}, {"suffix", ".png"}})), Json("b"));
-  EXPECT_EQ(*call("extname", Json::object({{"path", "/a/b.png"}})), Json("png"));
-  EXPECT_EQ(*call("is_absolute", Json::object({{"path", "/a"}})), Json(true));
-  EXPECT_EQ(*call("is_absolute", Json::object({{"path", "a"}})), Json(false));
-  EXPECT_EQ(error_of(call("join", Json::object({{"paths", "/a"}}))), kInvalidArguments);
-  EXPECT_EQ(error_of(call("dirname", Json::object())), kInvalidArguments);
+  EXPECT_EQ(*call(paths, "normalize", Json::object({{"path", "/a/./b/.."}})), Json("/a"));
+  EXPECT_EQ(*call(paths, "dirname", Json::object({{"path", "/a/b"}})), Json("/a"));
+  EXPECT_EQ(*call(paths, "basename", Json::object({{"path", "/a/b.png"}, {"suffix", ".png"}})),
+            Json("b"));
+  EXPECT_EQ(*call(paths, "extname", Json::object({{"path", "/a/b.png"}})), Json("png"));
+  EXPECT_EQ(*call(paths, "is_absolute", Json::object({{"path", "/a"}})), Json(true));
+  EXPECT_EQ(*call(paths, "is_absolute", Json::object({{"path", "a"}})), Json(false));
+  EXPECT_EQ(error_of(call(paths, "join", Json::object({{"paths", "/a"}}))),
+            "invalid args `paths` for command `path.join`: invalid type: string \"/a\", expected a "
+            "sequence");
+  EXPECT_EQ(error_of(call(paths, "dirname", Json::object())),
+            "invalid args `path` for command `path.dirname`: command path.dirname missing required "
+            "key path");
 }
 
 TEST(PathService, ARelativeResolveNeedsACurrentFolder) {
@@ -88,7 +97,7 @@ TEST(PathService, ARelativeResolveNeedsACurrentFolder) {
     fs::current_path(gone.path());
   }
   PathService paths{BaseDirectories{}};
-  auto got = paths.resolve(Json::object({{"paths", Json::array({"x"})}}));
+  auto got = call(paths, "resolve", Json::object({{"paths", Json::array({"x"})}}));
   fs::current_path(back);
   EXPECT_EQ(error_of(got), kCurrentFolderUnavailable);
 }

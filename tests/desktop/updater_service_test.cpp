@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base64.h"
+#include "desktop/service_call.h"
 #include "platform/linux/services/minisign.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
@@ -20,7 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string error_of(const Result<Json>& result) { return result.ok() ? "" : result.error(); }
+using testing::error_of;
+
+Result<Json> call(UpdaterService& updater, std::string_view op, const Json& args = Json::object()) {
+  return testing::call_operation(updater, kUpdaterOperations, "updater", op, args);
+}
+Result<Json> check_with(UpdaterSettings settings) {
+  UpdaterService updater(std::move(settings));
+  return call(updater, "check");
+}
+Result<Json> download_with(UpdaterSettings settings, const char* version) {
+  UpdaterService updater(std::move(settings));
+  return call(updater, "download", Json::object({{"version", version}}));
+}
 
 std::string blake2b512(std::string_view data) {
   std::string digest(64, '\0');
@@ -149,10 +162,10 @@ TEST_F(UpdaterTest, NoNewerVersionIsNoUpdate) {
   for (const char* version : {"0.1.70", "0.1.9", "v0.1.70"}) {
     serve("/latest.json", {200, Json::object({{"version", version}}).dump()});
     UpdaterService updater(settings());
-    auto checked = updater.check(Json::object());
+    auto checked = call(updater, "check");
     ASSERT_TRUE(checked.ok()) << version << ": " << checked.error();
     EXPECT_TRUE(checked->is_null()) << version;
-    EXPECT_EQ(error_of(updater.download(version_args("0.1.70"))), kNoNewerVersion);
+    EXPECT_EQ(error_of(call(updater, "download", version_args("0.1.70"))), kNoNewerVersion);
   }
   EXPECT_TRUE(kept().empty());
 }
@@ -163,13 +176,13 @@ TEST_F(UpdaterTest, AWellSignedUpdateIsDescribedDownloadedAndKept) {
     serve(std::string(kArtifact), {200, artifact});
     serve_manifest(server_.url(kArtifact), key_.sign(artifact, algorithm));
     UpdaterService updater(settings());
-    auto checked = updater.check(Json::object());
+    auto checked = call(updater, "check");
     ASSERT_TRUE(checked.ok()) << checked.error();
     EXPECT_EQ(*checked, Json::object({{"version", "0.2.0"},
                                       {"currentVersion", "0.1.70"},
                                       {"notes", "Faster reports"},
                                       {"pubDate", "2025-01-31T12:00:00Z"}}));
-    auto downloaded = updater.download(version_args("0.2.0"));
+    auto downloaded = call(updater, "download", version_args("0.2.0"));
     ASSERT_TRUE(downloaded.ok()) << algorithm << ": " << downloaded.error();
     const fs::path path = downloads_ / "dayweaver_0.2.0_amd64.AppImage";
     EXPECT_EQ(
@@ -177,7 +190,7 @@ TEST_F(UpdaterTest, AWellSignedUpdateIsDescribedDownloadedAndKept) {
         Json::object({{"path", path.string()}, {"version", "0.2.0"}, {"size", artifact.size()}}));
     EXPECT_EQ(testing::read_file(path), artifact);
     EXPECT_EQ(kept(), std::vector<fs::path>{path});  // nothing else left behind
-    EXPECT_EQ(error_of(updater.download(version_args("0.3.0"))), kVersionNotOffered);
+    EXPECT_EQ(error_of(call(updater, "download", version_args("0.3.0"))), kVersionNotOffered);
   }
 }
 
@@ -205,7 +218,7 @@ TEST_F(UpdaterTest, AnythingButAGoodDownloadKeepsNothing) {
     serve(std::string(kArtifact), c.artifact);
     serve_manifest(server_.url(kArtifact), c.signature_text);
     UpdaterService updater(settings());
-    EXPECT_EQ(error_of(updater.download(version_args("0.2.0"))), c.error) << c.name;
+    EXPECT_EQ(error_of(call(updater, "download", version_args("0.2.0"))), c.error) << c.name;
     EXPECT_TRUE(kept().empty()) << c.name;
   }
 }
@@ -232,8 +245,8 @@ TEST_F(UpdaterTest, ABadManifestOrEndpointIsAnError) {
   for (const Case& c : cases) {
     serve("/latest.json", c.manifest);
     UpdaterService updater(settings());
-    EXPECT_EQ(error_of(updater.check(Json::object())), c.error) << c.name;
-    EXPECT_EQ(error_of(updater.download(version_args("0.2.0"))), c.error) << c.name;
+    EXPECT_EQ(error_of(call(updater, "check")), c.error) << c.name;
+    EXPECT_EQ(error_of(call(updater, "download", version_args("0.2.0"))), c.error) << c.name;
   }
 
   // A port where nothing listens: the next endpoint is tried.
@@ -242,10 +255,10 @@ TEST_F(UpdaterTest, ABadManifestOrEndpointIsAnError) {
     testing::LocalHttpServer closed([](auto&, auto&) {});
     s.endpoints = {closed.url("/latest.json")};
   }
-  EXPECT_EQ(error_of(UpdaterService(s).check(Json::object())), kUpdateServerUnreachable);
+  EXPECT_EQ(error_of(check_with(s)), kUpdateServerUnreachable);
   serve("/latest.json", {200, R"({"version":"0.1.0"})"});
   s.endpoints.push_back(server_.url("/latest.json"));
-  EXPECT_TRUE(UpdaterService(s).check(Json::object()).ok());
+  EXPECT_TRUE(check_with(s).ok());
 }
 
 TEST_F(UpdaterTest, OnlyHttpsOrThisMachinesLoopbackIsFetched) {
@@ -257,16 +270,14 @@ TEST_F(UpdaterTest, OnlyHttpsOrThisMachinesLoopbackIsFetched) {
         "HTTP://127.0.0.1" + port + "/latest.json"}) {
     UpdaterSettings s = settings();
     s.endpoints = {endpoint};
-    EXPECT_EQ(error_of(UpdaterService(s).check(Json::object())), kUpdateAddressNotHttps)
-        << endpoint;
+    EXPECT_EQ(error_of(check_with(s)), kUpdateAddressNotHttps) << endpoint;
   }
   EXPECT_TRUE(server_.requests().empty());
 
   // The artifact's address is held to the same rule.
   const std::string artifact = "bytes";
   serve_manifest("http://localhost" + port + std::string(kArtifact), key_.sign(artifact));
-  EXPECT_EQ(error_of(UpdaterService(settings()).download(version_args("0.2.0"))),
-            kUpdateAddressNotHttps);
+  EXPECT_EQ(error_of(download_with(settings(), "0.2.0")), kUpdateAddressNotHttps);
   EXPECT_EQ(server_.requests().size(), 1u);  // the manifest alone
   EXPECT_TRUE(kept().empty());
 }
@@ -276,8 +287,8 @@ TEST_F(UpdaterTest, WithoutAKeyNothingIsFetchedAndNothingIsEverInstalled) {
   UpdaterSettings off = settings();
   off.pubkey_base64.clear();
   UpdaterService no_key(off);
-  for (auto& [name, op] : no_key.operations()) {
-    EXPECT_EQ(error_of(op(version_args("0.2.0"))), kUpdatesOff) << name;
+  for (const auto& op : kUpdaterOperations) {
+    EXPECT_EQ(error_of(call(no_key, op.name, version_args("0.2.0"))), kUpdatesOff) << op.name;
   }
   UpdaterSettings bad = settings();
   for (const std::string& text :
@@ -285,16 +296,20 @@ TEST_F(UpdaterTest, WithoutAKeyNothingIsFetchedAndNothingIsEverInstalled) {
         base64_encode("untrusted comment: x\n" + base64_encode("Ed" + std::string(39, 'k'))),
         base64_encode("untrusted comment: x\n" + base64_encode("Xx" + std::string(40, 'k')))}) {
     bad.pubkey_base64 = text;
-    EXPECT_EQ(error_of(UpdaterService(bad).check(Json::object())), kUpdateKeyInvalid) << text;
+    EXPECT_EQ(error_of(check_with(bad)), kUpdateKeyInvalid) << text;
   }
 
   UpdaterService updater(settings());
-  EXPECT_EQ(error_of(updater.install(Json::object())), kUpdateBuiltFromSource);
-  EXPECT_EQ(error_of(updater.download_and_install(Json::object())), kUpdateBuiltFromSource);
+  EXPECT_EQ(error_of(call(updater, "install")), kUpdateBuiltFromSource);
+  EXPECT_EQ(error_of(call(updater, "download_and_install")), kUpdateBuiltFromSource);
   EXPECT_TRUE(server_.requests().empty());
 
-  EXPECT_EQ(error_of(updater.download(Json::object())), kInvalidArguments);
-  EXPECT_EQ(error_of(updater.download(version_args("latest"))), kInvalidArguments);
+  EXPECT_EQ(error_of(call(updater, "download")),
+            "invalid args `version` for command `updater.download`: command updater.download "
+            "missing required key version");
+  EXPECT_EQ(error_of(call(updater, "download", version_args("latest"))),
+            "invalid args `version` for command `updater.download`: invalid semantic version: "
+            "latest");
 }
 
 TEST_F(UpdaterTest, AFolderThatCannotBeMadeKeepsNothing) {
@@ -304,7 +319,7 @@ TEST_F(UpdaterTest, AFolderThatCannotBeMadeKeepsNothing) {
   testing::write_file(cache_.path() / "file", "");
   UpdaterSettings s = settings();
   s.download_dir = cache_.path() / "file/updates";
-  EXPECT_EQ(error_of(UpdaterService(s).download(version_args("0.2.0"))), kDownloadNotSaved);
+  EXPECT_EQ(error_of(download_with(s, "0.2.0")), kDownloadNotSaved);
 }
 
 TEST(UpdaterSettings, TheShippedOnesAreTheConfiguredEndpointAndKeyWithThisVersion) {

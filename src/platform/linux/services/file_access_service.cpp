@@ -163,8 +163,8 @@ Result<std::string> FileAccessService::read_bytes(const fs::path& path) const {
   return read_capped(fd.get());
 }
 
-Result<Json> FileAccessService::exists(const Json& args) {
-  DW_TRY(const std::string text, read_text_argument(args, "path"));
+Result<Json> FileAccessService::exists(const CommandArgs& args) {
+  DW_TRY(const std::string text, args.get<std::string>("path"));
   DW_TRY(const fs::path path, resolved(picked_, text));
   if (!picked_.allows(path)) return service_error(kPathNotPicked);
   UniqueFd fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -177,12 +177,10 @@ Result<Json> FileAccessService::exists(const Json& args) {
   return Json(true);
 }
 
-Result<Json> FileAccessService::mkdir(const Json& args) {
-  std::string text;
-  bool recursive = false;
-  DW_CHECK(read_arguments(
-      RecordReader("arguments").required("path", text).defaulted("recursive", recursive, false),
-      args));
+Result<Json> FileAccessService::mkdir(const CommandArgs& args) {
+  DW_TRY(const std::string text, args.get<std::string>("path"));
+  DW_TRY(const std::optional<bool> recursive_arg, args.get_optional<bool>("recursive"));
+  const bool recursive = recursive_arg.value_or(false);
   DW_TRY(const fs::path path, resolved(picked_, text));
   const auto folder = picked_.folder_above(path);
   if (!folder) return service_error(kPathNotPicked);
@@ -214,8 +212,8 @@ Result<Json> FileAccessService::mkdir(const Json& args) {
   return service_error(kPathExists);  // not reached: `path` lies below the folder
 }
 
-Result<Json> FileAccessService::read_dir(const Json& args) {
-  DW_TRY(const std::string text, read_text_argument(args, "path"));
+Result<Json> FileAccessService::read_dir(const CommandArgs& args) {
+  DW_TRY(const std::string text, args.get<std::string>("path"));
   DW_TRY(const fs::path path, resolved(picked_, text));
   DW_TRY(UniqueFd fd, open_picked(picked_, path, Want::kFolder));
   DIR* dir = ::fdopendir(fd.get());
@@ -246,21 +244,21 @@ Result<Json> FileAccessService::read_dir(const Json& args) {
   return out;
 }
 
-Result<Json> FileAccessService::read_file(const Json& args) {
-  DW_TRY(const std::string text, read_text_argument(args, "path"));
+Result<Json> FileAccessService::read_file(const CommandArgs& args) {
+  DW_TRY(const std::string text, args.get<std::string>("path"));
   DW_TRY(const std::string bytes, read_bytes(text));
   return Json(base64_encode(bytes));
 }
 
-Result<Json> FileAccessService::read_text_file(const Json& args) {
-  DW_TRY(const std::string text, read_text_argument(args, "path"));
+Result<Json> FileAccessService::read_text_file(const CommandArgs& args) {
+  DW_TRY(const std::string text, args.get<std::string>("path"));
   DW_TRY(std::string bytes, read_bytes(text));
   if (invalid_utf8_at(bytes) != std::string_view::npos) return service_error(kNotUtf8Text);
   return Json(std::move(bytes));
 }
 
-Result<Json> FileAccessService::read_text_file_lines(const Json& args) {
-  DW_TRY(const std::string text, read_text_argument(args, "path"));
+Result<Json> FileAccessService::read_text_file_lines(const CommandArgs& args) {
+  DW_TRY(const std::string text, args.get<std::string>("path"));
   DW_TRY(const fs::path path, resolved(picked_, text));
   DW_TRY(UniqueFd fd, open_picked(picked_, path, Want::kFile));
   auto reader = std::make_shared<LineReader>();
@@ -268,9 +266,8 @@ Result<Json> FileAccessService::read_text_file_lines(const Json& args) {
   return Json(readers_.add(std::move(reader)));
 }
 
-Result<Json> FileAccessService::read_text_file_lines_next(const Json& args) {
-  uint32_t rid = 0;
-  DW_CHECK(read_arguments(RecordReader("arguments").required("rid", rid), args));
+Result<Json> FileAccessService::read_text_file_lines_next(const CommandArgs& args) {
+  DW_TRY(const uint32_t rid, args.get<uint32_t>("rid"));
   const std::shared_ptr<LineReader> reader = readers_.find(rid);
   if (!reader) return service_error(kUnknownLineReader);
   std::lock_guard lock(reader->mutex);
@@ -278,18 +275,5 @@ Result<Json> FileAccessService::read_text_file_lines_next(const Json& args) {
 }
 
 bool FileAccessService::close(uint32_t rid) { return readers_.close(rid); }
-
-OperationTable FileAccessService::operations() {
-  using S = FileAccessService;
-  return {
-      {"exists", bind_operation(this, &S::exists)},
-      {"mkdir", bind_operation(this, &S::mkdir)},
-      {"read_dir", bind_operation(this, &S::read_dir)},
-      {"read_file", bind_operation(this, &S::read_file)},
-      {"read_text_file", bind_operation(this, &S::read_text_file)},
-      {"read_text_file_lines", bind_operation(this, &S::read_text_file_lines)},
-      {"read_text_file_lines_next", bind_operation(this, &S::read_text_file_lines_next)},
-  };
-}
 
 }  // namespace dw::desktop

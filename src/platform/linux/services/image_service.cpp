@@ -31,8 +31,8 @@ void on_size_prepared(GdkPixbufLoader* loader, int width, int height, gpointer d
   gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
-Result<std::string> base64_argument(const Json& args, std::string_view key) {
-  DW_TRY(const std::string text, read_text_argument(args, key));
+Result<std::string> base64_argument(const CommandArgs& args, std::string_view key) {
+  DW_TRY(const std::string text, args.get<std::string>(key));
   auto bytes = base64_decode(text);
   if (!bytes) return service_error(kImageDataNotBase64);
   return std::move(*bytes);
@@ -87,22 +87,18 @@ Json ImageService::hold(RgbaImage image) {
   return Json(images_.add(std::make_shared<const RgbaImage>(std::move(image))));
 }
 
-Result<std::shared_ptr<const RgbaImage>> ImageService::find(const Json& args) {
-  uint32_t rid = 0;
-  DW_CHECK(read_arguments(RecordReader("arguments").required("rid", rid), args));
+Result<std::shared_ptr<const RgbaImage>> ImageService::find(const CommandArgs& args) const {
+  DW_TRY(const uint32_t rid, args.get<uint32_t>("rid"));
   auto image = images_.find(rid);
   if (!image) return service_error(kUnknownImage);
   return image;
 }
 
-Result<Json> ImageService::create(const Json& args) {
-  std::string text;
+Result<Json> ImageService::create(const CommandArgs& args) {
+  DW_TRY(const std::string text, args.get<std::string>("rgba"));
   RgbaImage image;
-  DW_CHECK(read_arguments(RecordReader("arguments")
-                              .required("rgba", text)
-                              .required("width", image.width)
-                              .required("height", image.height),
-                          args));
+  DW_TRY(image.width, args.get<uint32_t>("width"));
+  DW_TRY(image.height, args.get<uint32_t>("height"));
   if (image.width == 0 || image.height == 0) return service_error(kImageSizeMismatch);
   if (!size_allowed(image.width, image.height)) return service_error(kImageTooLarge);
   auto bytes = base64_decode(text);
@@ -114,40 +110,29 @@ Result<Json> ImageService::create(const Json& args) {
   return hold(std::move(image));
 }
 
-Result<Json> ImageService::from_bytes(const Json& args) {
+Result<Json> ImageService::from_bytes(const CommandArgs& args) {
   DW_TRY(const std::string bytes, base64_argument(args, "bytes"));
   DW_TRY(RgbaImage image, decode_image(bytes));
   return hold(std::move(image));
 }
 
-Result<Json> ImageService::from_path(const Json& args) {
-  DW_TRY(const std::string path, read_text_argument(args, "path"));
+Result<Json> ImageService::from_path(const CommandArgs& args) {
+  DW_TRY(const std::string path, args.get<std::string>("path"));
   DW_TRY(const std::string bytes, files_.read_bytes(path));
   DW_TRY(RgbaImage image, decode_image(bytes));
   return hold(std::move(image));
 }
 
-Result<Json> ImageService::rgba(const Json& args) {
+Result<Json> ImageService::rgba(const CommandArgs& args) {
   DW_TRY(const auto image, find(args));
   return Json(base64_encode(image->rgba));
 }
 
-Result<Json> ImageService::size(const Json& args) {
+Result<Json> ImageService::size(const CommandArgs& args) {
   DW_TRY(const auto image, find(args));
   return Json::object({{"width", image->width}, {"height", image->height}});
 }
 
 bool ImageService::close(uint32_t rid) { return images_.close(rid); }
-
-OperationTable ImageService::operations() {
-  using S = ImageService;
-  return {
-      {"new", bind_operation(this, &S::create)},
-      {"from_bytes", bind_operation(this, &S::from_bytes)},
-      {"from_path", bind_operation(this, &S::from_path)},
-      {"rgba", bind_operation(this, &S::rgba)},
-      {"size", bind_operation(this, &S::size)},
-  };
-}
 
 }  // namespace dw::desktop

@@ -9,28 +9,29 @@
 //   from_path  {path}                 → the handle of the decoded image in a picked file
 //   rgba       {rid}                  → its pixels as Base64 text
 //   size       {rid}                  → {width, height}
+// Arguments that cannot be read are refused as the program's own commands are.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "commands/command.h"
 #include "core/json.h"
 #include "core/result.h"
 #include "platform/linux/services/file_access_service.h"
-#include "platform/linux/services/operation_table.h"
-#include "platform/linux/services/resource_ids.h"
+#include "platform/linux/services/resource_table.h"
+#include "platform/linux/services/service_support.h"
 
 namespace dw::desktop {
 
-inline constexpr std::string_view kImageDataNotBase64 = "The image data is not valid Base64.";
+inline constexpr std::string_view kImageDataNotBase64 = "the image data is not valid Base64";
 inline constexpr std::string_view kImageSizeMismatch =
-    "An image needs a width and a height of at least 1 and width x height x 4 bytes of RGBA.";
+    "an image needs a width and a height of at least 1 and width x height x 4 bytes of RGBA";
 inline constexpr std::string_view kImageTooLarge =
-    "The image is larger than allowed (at most 16384 pixels a side, 64 megapixels in all).";
-inline constexpr std::string_view kImageNotDecodable =
-    "The data is not an image this system reads.";
-inline constexpr std::string_view kUnknownImage = "No image is open with this handle.";
+    "the image is larger than allowed (16384 pixels a side, 64 megapixels in all)";
+inline constexpr std::string_view kImageNotDecodable = "the data is not an image this system reads";
+inline constexpr std::string_view kUnknownImage = "no image is open with this handle";
 
 inline constexpr uint32_t kMaxImageSide = 16384;
 inline constexpr uint64_t kMaxImagePixels = uint64_t{64} << 20;
@@ -49,22 +50,29 @@ class ImageService {
   // `files` reads what from_path may read; it outlives this service.
   explicit ImageService(const FileAccessService& files) : files_(files) {}
 
-  Result<Json> create(const Json& args);  // "new"
-  Result<Json> from_bytes(const Json& args);
-  Result<Json> from_path(const Json& args);
-  Result<Json> rgba(const Json& args);
-  Result<Json> size(const Json& args);
+  Result<Json> create(const CommandArgs& args);  // "new"
+  Result<Json> from_bytes(const CommandArgs& args);
+  Result<Json> from_path(const CommandArgs& args);
+  Result<Json> rgba(const CommandArgs& args);
+  Result<Json> size(const CommandArgs& args);
   // True when `rid` was one of this service's images; it is dropped.
   bool close(uint32_t rid);
-
-  OperationTable operations();
+  // The image behind `rid`, for whatever shows one (a menu item, a tray icon); null when none.
+  std::shared_ptr<const RgbaImage> image(uint32_t rid) const { return images_.find(rid); }
 
  private:
   Json hold(RgbaImage image);
-  Result<std::shared_ptr<const RgbaImage>> find(const Json& args);
+  Result<std::shared_ptr<const RgbaImage>> find(const CommandArgs& args) const;
 
   const FileAccessService& files_;
   ResourceTable<const RgbaImage> images_;
+};
+
+// The service's operations, for the bridge as "image.<name>".
+inline constexpr NamedOperation<ImageService> kImageOperations[] = {
+    {"new", &ImageService::create},          {"from_bytes", &ImageService::from_bytes},
+    {"from_path", &ImageService::from_path}, {"rgba", &ImageService::rgba},
+    {"size", &ImageService::size},
 };
 
 }  // namespace dw::desktop

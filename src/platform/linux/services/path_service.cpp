@@ -26,12 +26,6 @@ std::string_view without_trailing_slashes(std::string_view path) {
   return path;
 }
 
-Result<std::vector<std::string>> read_parts(const Json& args) {
-  std::vector<std::string> parts;
-  DW_CHECK(read_arguments(RecordReader("arguments").required("paths", parts), args));
-  return parts;
-}
-
 }  // namespace
 
 BaseDirectories xdg_base_directories() {
@@ -108,8 +102,8 @@ std::string path_extname(std::string_view path) {
   return name.substr(dot + 1);
 }
 
-Result<Json> PathService::resolve_directory(const Json& args) {
-  DW_TRY(const std::string name, read_text_argument(args, "directory"));
+Result<Json> PathService::resolve_directory(const CommandArgs& args) {
+  DW_TRY(const std::string name, args.get<std::string>("directory"));
   const std::pair<std::string_view, const std::optional<fs::path>*> known[] = {
       {"home", &directories_.home},
       {"data", &directories_.data},
@@ -129,8 +123,8 @@ Result<Json> PathService::resolve_directory(const Json& args) {
   return service_error(kUnknownBaseDirectory);
 }
 
-Result<Json> PathService::resolve(const Json& args) {
-  DW_TRY(const std::vector<std::string> parts, read_parts(args));
+Result<Json> PathService::resolve(const CommandArgs& args) {
+  DW_TRY(const std::vector<std::string> parts, args.get<std::vector<std::string>>("paths"));
   std::vector<std::string> used;
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     if (it->empty()) continue;
@@ -144,52 +138,35 @@ Result<Json> PathService::resolve(const Json& args) {
   return Json(join_paths(used));
 }
 
-Result<Json> PathService::normalize(const Json& args) {
-  DW_TRY(const std::string path, read_text_argument(args, "path"));
+Result<Json> PathService::normalize(const CommandArgs& args) {
+  DW_TRY(const std::string path, args.get<std::string>("path"));
   return Json(normalize_path(path));
 }
 
-Result<Json> PathService::join(const Json& args) {
-  DW_TRY(const std::vector<std::string> parts, read_parts(args));
+Result<Json> PathService::join(const CommandArgs& args) {
+  DW_TRY(const std::vector<std::string> parts, args.get<std::vector<std::string>>("paths"));
   return Json(join_paths(parts));
 }
 
-Result<Json> PathService::dirname(const Json& args) {
-  DW_TRY(const std::string path, read_text_argument(args, "path"));
+Result<Json> PathService::dirname(const CommandArgs& args) {
+  DW_TRY(const std::string path, args.get<std::string>("path"));
   return Json(path_dirname(path));
 }
 
-Result<Json> PathService::extname(const Json& args) {
-  DW_TRY(const std::string path, read_text_argument(args, "path"));
+Result<Json> PathService::extname(const CommandArgs& args) {
+  DW_TRY(const std::string path, args.get<std::string>("path"));
   return Json(path_extname(path));
 }
 
-Result<Json> PathService::basename(const Json& args) {
-  std::string path;
-  std::string suffix;
-  DW_CHECK(read_arguments(
-      RecordReader("arguments").required("path", path).defaulted("suffix", suffix, std::string()),
-      args));
-  return Json(path_basename(path, suffix));
+Result<Json> PathService::basename(const CommandArgs& args) {
+  DW_TRY(const std::string path, args.get<std::string>("path"));
+  DW_TRY(const std::optional<std::string> suffix, args.get_optional<std::string>("suffix"));
+  return Json(path_basename(path, suffix.value_or("")));
 }
 
-Result<Json> PathService::is_absolute(const Json& args) {
-  DW_TRY(const std::string path, read_text_argument(args, "path"));
+Result<Json> PathService::is_absolute(const CommandArgs& args) {
+  DW_TRY(const std::string path, args.get<std::string>("path"));
   return Json(path.starts_with('/'));
-}
-
-OperationTable PathService::operations() {
-  using S = PathService;
-  return {
-      {"resolve_directory", bind_operation(this, &S::resolve_directory)},
-      {"resolve", bind_operation(this, &S::resolve)},
-      {"normalize", bind_operation(this, &S::normalize)},
-      {"join", bind_operation(this, &S::join)},
-      {"dirname", bind_operation(this, &S::dirname)},
-      {"extname", bind_operation(this, &S::extname)},
-      {"basename", bind_operation(this, &S::basename)},
-      {"is_absolute", bind_operation(this, &S::is_absolute)},
-  };
 }
 
 }  // namespace dw::desktop

@@ -18,6 +18,7 @@
 //                                           it has none (".bashrc", "name.")
 //   basename          {path, suffix?}    → the last part, without `suffix` when it ends in it
 //   is_absolute       {path}             → true when it begins with "/"
+// Arguments that cannot be read are refused as the program's own commands are.
 
 #include <filesystem>
 #include <optional>
@@ -25,9 +26,10 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/command.h"
 #include "core/json.h"
 #include "core/result.h"
-#include "platform/linux/services/operation_table.h"
+#include "platform/linux/services/service_support.h"
 
 namespace dw::desktop {
 
@@ -57,19 +59,29 @@ class PathService {
  public:
   explicit PathService(BaseDirectories directories) : directories_(std::move(directories)) {}
 
-  Result<Json> resolve_directory(const Json& args);
-  Result<Json> resolve(const Json& args);
-  Result<Json> normalize(const Json& args);
-  Result<Json> join(const Json& args);
-  Result<Json> dirname(const Json& args);
-  Result<Json> extname(const Json& args);
-  Result<Json> basename(const Json& args);
-  Result<Json> is_absolute(const Json& args);
-
-  OperationTable operations();
+  Result<Json> resolve_directory(const CommandArgs& args);
+  Result<Json> resolve(const CommandArgs& args);
+  Result<Json> normalize(const CommandArgs& args);
+  Result<Json> join(const CommandArgs& args);
+  Result<Json> dirname(const CommandArgs& args);
+  Result<Json> extname(const CommandArgs& args);
+  Result<Json> basename(const CommandArgs& args);
+  Result<Json> is_absolute(const CommandArgs& args);
 
  private:
   const BaseDirectories directories_;
+};
+
+// The service's operations, for the bridge as "path.<name>".
+inline constexpr NamedOperation<PathService> kPathOperations[] = {
+    {"resolve_directory", &PathService::resolve_directory},
+    {"resolve", &PathService::resolve},
+    {"normalize", &PathService::normalize},
+    {"join", &PathService::join},
+    {"dirname", &PathService::dirname},
+    {"extname", &PathService::extname},
+    {"basename", &PathService::basename},
+    {"is_absolute", &PathService::is_absolute},
 };
 
 }  // namespace dw::desktop

@@ -1,43 +1,17 @@
 #pragma once
-// Handles the page holds for objects that live in the program (an image, a line reader): one
-// counter for the whole process, so a handle names at most one object in any service.
+// Handles the page holds for objects of the shell's services (menus, tray icons, images, open
+// files): one number space for all of them, so a handle names one object whichever service
+// made it.
 
+#include <atomic>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <mutex>
 
 namespace dw::desktop {
 
-// Starts at 1; a handle is not given twice in a run.
-uint32_t next_resource_id();
-
-// A service's objects by handle; thread-safe. Callers keep what they found alive while a
-// `close` drops it from the table.
-template <class T>
-class ResourceTable {
- public:
-  uint32_t add(std::shared_ptr<T> item) {
-    const uint32_t rid = next_resource_id();
-    std::lock_guard lock(mutex_);
-    items_.emplace(rid, std::move(item));
-    return rid;
-  }
-  // Null when `rid` is none of this table's.
-  std::shared_ptr<T> find(uint32_t rid) const {
-    std::lock_guard lock(mutex_);
-    const auto it = items_.find(rid);
-    return it == items_.end() ? nullptr : it->second;
-  }
-  // True when `rid` was this table's.
-  bool close(uint32_t rid) {
-    std::lock_guard lock(mutex_);
-    return items_.erase(rid) > 0;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::map<uint32_t, std::shared_ptr<T>> items_;
-};
+// Never 0; unique for the life of the process.
+inline uint32_t next_resource_id() {
+  static std::atomic<uint32_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace dw::desktop

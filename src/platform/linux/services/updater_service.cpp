@@ -199,7 +199,7 @@ Result<UpdaterService::Manifest> UpdaterService::fetch_manifest() const {
   return last;
 }
 
-Result<Json> UpdaterService::check(const Json&) {
+Result<Json> UpdaterService::check(const CommandArgs&) {
   DW_CHECK(update_key(settings_));
   DW_TRY(const Manifest m, fetch_manifest());
   if (precedence(m.version, current_) <= 0) return Json();
@@ -209,11 +209,11 @@ Result<Json> UpdaterService::check(const Json&) {
                        {"pubDate", m.pub_date}});
 }
 
-Result<Json> UpdaterService::download(const Json& args) {
+Result<Json> UpdaterService::download(const CommandArgs& args) {
   DW_TRY(const MinisignKey key, update_key(settings_));
-  DW_TRY(const std::string wanted_text, read_text_argument(args, "version"));
+  DW_TRY(const std::string wanted_text, args.get<std::string>("version"));
   const auto wanted = version_of(wanted_text);
-  if (!wanted) return service_error(kInvalidArguments);
+  if (!wanted) return args.wrap("version", "invalid semantic version: " + wanted_text);
 
   DW_TRY(const Manifest m, fetch_manifest());
   if (precedence(m.version, current_) <= 0) return service_error(kNoNewerVersion);
@@ -238,21 +238,11 @@ Result<Json> UpdaterService::download(const Json& args) {
       {{"path", kept.string()}, {"version", m.version_text}, {"size", bytes.size()}});
 }
 
-Result<Json> UpdaterService::install(const Json&) {
+Result<Json> UpdaterService::install(const CommandArgs&) {
   DW_CHECK(update_key(settings_));
   return service_error(kUpdateBuiltFromSource);
 }
 
-Result<Json> UpdaterService::download_and_install(const Json& args) { return install(args); }
-
-OperationTable UpdaterService::operations() {
-  using S = UpdaterService;
-  return {
-      {"check", bind_operation(this, &S::check)},
-      {"download", bind_operation(this, &S::download)},
-      {"install", bind_operation(this, &S::install)},
-      {"download_and_install", bind_operation(this, &S::download_and_install)},
-  };
-}
+Result<Json> UpdaterService::download_and_install(const CommandArgs& args) { return install(args); }
 
 }  // namespace dw::desktop

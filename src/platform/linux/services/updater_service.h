@@ -17,7 +17,8 @@
 //   {"version": "0.2.0", "notes": "...", "pub_date": "2025-01-31T12:00:00Z",
 //    "platforms": {"linux-x86_64": {"url": "https://...", "signature": "<Base64>"}}}
 // where the signature is Base64 of the minisign signature text of the file at `url`. Only
-// "version" is required, and the platform entry once the version is newer.
+// "version" is required, and the platform entry once the version is newer. Arguments that
+// cannot be read are refused as the program's own commands are.
 
 #include <filesystem>
 #include <optional>
@@ -25,34 +26,35 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/command.h"
 #include "commands/http_get.h"
 #include "config/generated_config.h"
 #include "config/package_details.h"
 #include "core/json.h"
 #include "core/result.h"
-#include "platform/linux/services/operation_table.h"
+#include "platform/linux/services/service_support.h"
 
 namespace dw::desktop {
 
 inline constexpr std::string_view kUpdatesOff =
-    "Updates are off: this build has no key to check an update's signature.";
+    "updates are off: this build has no key to check an update's signature";
 inline constexpr std::string_view kUpdateBuiltFromSource =
-    "This program was built from source: update it by building the new version from source.";
-inline constexpr std::string_view kUpdateKeyInvalid = "The update key of this build is not valid.";
-inline constexpr std::string_view kUpdateAddressNotHttps = "An update address must use https.";
+    "this program was built from source: update it by building the new version from source";
+inline constexpr std::string_view kUpdateKeyInvalid = "the update key of this build is not valid";
+inline constexpr std::string_view kUpdateAddressNotHttps = "an update address must use https";
 inline constexpr std::string_view kUpdateServerUnreachable =
-    "The update server could not be reached.";
-inline constexpr std::string_view kUpdateServerError = "The update server answered with an error.";
-inline constexpr std::string_view kManifestInvalid = "The release manifest is not valid.";
-inline constexpr std::string_view kNoNewerVersion = "There is no newer version to download.";
+    "the update server could not be reached";
+inline constexpr std::string_view kUpdateServerError = "the update server answered with an error";
+inline constexpr std::string_view kManifestInvalid = "the release manifest is not valid";
+inline constexpr std::string_view kNoNewerVersion = "there is no newer version to download";
 inline constexpr std::string_view kVersionNotOffered =
-    "The release manifest does not offer this version.";
-inline constexpr std::string_view kDownloadIncomplete = "The download did not complete.";
-inline constexpr std::string_view kDownloadTooLarge = "The download is larger than allowed.";
-inline constexpr std::string_view kSignatureInvalid = "The update's signature is not valid.";
+    "the release manifest does not offer this version";
+inline constexpr std::string_view kDownloadIncomplete = "the download did not complete";
+inline constexpr std::string_view kDownloadTooLarge = "the download is larger than allowed";
+inline constexpr std::string_view kSignatureInvalid = "the update's signature is not valid";
 inline constexpr std::string_view kSignatureOtherKey =
-    "The update was signed with another key than this build's.";
-inline constexpr std::string_view kDownloadNotSaved = "The downloaded update could not be saved.";
+    "the update was signed with another key than this build's";
+inline constexpr std::string_view kDownloadNotSaved = "the downloaded update could not be saved";
 
 inline constexpr std::string_view kUpdateTarget = "linux-x86_64";
 
@@ -79,12 +81,10 @@ class UpdaterService {
  public:
   explicit UpdaterService(UpdaterSettings settings);
 
-  Result<Json> check(const Json& args);
-  Result<Json> download(const Json& args);
-  Result<Json> install(const Json& args);
-  Result<Json> download_and_install(const Json& args);
-
-  OperationTable operations();
+  Result<Json> check(const CommandArgs& args);
+  Result<Json> download(const CommandArgs& args);
+  Result<Json> install(const CommandArgs& args);
+  Result<Json> download_and_install(const CommandArgs& args);
 
  private:
   struct Manifest;
@@ -96,6 +96,14 @@ class UpdaterService {
 
   const UpdaterSettings settings_;
   const SemanticVersion current_;
+};
+
+// The service's operations, for the bridge as "updater.<name>".
+inline constexpr NamedOperation<UpdaterService> kUpdaterOperations[] = {
+    {"check", &UpdaterService::check},
+    {"download", &UpdaterService::download},
+    {"install", &UpdaterService::install},
+    {"download_and_install", &UpdaterService::download_and_install},
 };
 
 }  // namespace dw::desktop
