@@ -33,11 +33,10 @@
 
 namespace dw::desktop {
 
-inline constexpr std::string_view kUnknownBaseDirectory =
-    "There is no base directory by this name.";
+inline constexpr std::string_view kUnknownBaseDirectory = "there is no base directory by this name";
 inline constexpr std::string_view kBaseDirectoryUnavailable =
-    "The base directory cannot be found for this user.";
-inline constexpr std::string_view kCurrentFolderUnavailable = "The current folder cannot be found.";
+    "the base directory cannot be found for this user";
+inline constexpr std::string_view kCurrentFolderUnavailable = "the current folder cannot be found";
 
 // Absent where the environment gives none (no home directory).
 struct BaseDirectories {
