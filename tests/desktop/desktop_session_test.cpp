@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/access_list.h"
 #include "config/app_context.h"
 #include "config/embedded_assets.h"
 #include "platform/linux/appindicator_tray.h"
@@ -35,7 +37,11 @@
 #include "platform/linux/libnotify_notifications.h"
 #include "platform/linux/main_queue.h"
 #include "platform/linux/page_view.h"
+#include "platform/linux/services/file_access_service.h"
+#include "platform/linux/services/image_service.h"
+#include "platform/linux/services/path_service.h"
 #include "platform/linux/services/service_errors.h"
+#include "platform/linux/services/updater_service.h"
 #include "platform/linux/theme_icons.h"
 #include "platform/linux/x11_front_apps.h"
 #include "platform/linux/x11_idle_time.h"
@@ -847,6 +853,7 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
          "x-scheme-handler/https=dw-open-stub.desktop\n";
   const fs::path picked = work / "picked";
   fs::create_directories(picked);
+  fs::create_symlink("/etc/hostname", picked / "outside-link");
   std::ofstream(picked / "notes.txt") << "first line\nsecond line\n";
 
   std::error_code ec;
@@ -880,6 +887,7 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
   EXPECT_TRUE(answer_dialog(
       "dw-save", {"key ctrl+a", "type --delay 5 '" + (picked / "saved.txt").string() + "'",
                   "sleep 0.5 key Return"}));
+  EXPECT_TRUE(answer_dialog("dw-folder", {"key Return"}));
   ASSERT_TRUE(step("STEP shortcut"));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(std::system("xdotool key ctrl+alt+k"), 0);
@@ -894,7 +902,10 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
     for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
       const size_t from = at + mark.size();
       const std::string name = log.substr(from, log.find(' ', from) - from);
-      if (name.find('.') == std::string::npos) continue;
+      if (!std::binary_search(main_window_operations().begin(), main_window_operations().end(),
+                              name)) {
+        continue;  // the program's own commands, and those the access list refused
+      }
       operations.insert(name);
       services.insert(name.substr(0, name.find('.')));
     }
@@ -998,6 +1009,44 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
       {"dialog.message.bad_kind", err(kBadDialogKind)},
       {"dialog.open", Json::object({{"ok", Json((picked / "notes.txt").string())}}).dump()},
       {"dialog.save", Json::object({{"ok", Json((picked / "saved.txt").string())}}).dump()},
+      {"dialog.open.folder", Json::object({{"ok", Json(picked.string())}}).dump()},
+      {"fs.exists", R"({"ok":true})"},
+      {"fs.exists.not_picked", err(kPathNotPicked)},
+      {"fs.read_text_file", R"({"ok":"first line\nsecond line\n"})"},
+      {"fs.read_text_file.not_picked", err(kPathNotPicked)},
+      {"fs.read_text_file.link_outside", err(kPathNotPicked)},
+      {"fs.read_file", R"({"ok":23})"},
+      {"fs.read_dir", R"({"ok":["notes.txt","outside-link"]})"},
+      {"fs.mkdir", R"({"ok":null})"},
+      {"fs.mkdir.not_picked", err(kPathNotPicked)},
+      {"fs.read_text_file_lines", R"({"ok":["first line","second line"]})"},
+      {"fs.read_text_file_lines_next", R"({"ok":{"done":false,"value":"first line"}})"},
+      {"fs.lines.close", R"({"ok":{"done":true}})"},
+      {"image.size", R"({"ok":{"width":2,"height":1}})"},
+      {"image.rgba", R"({"ok":[255,0,0,255,0,0,255,255]})"},
+      {"image.from_bytes", R"({"ok":{"width":1,"height":1}})"},
+      {"image.from_bytes.not_image", err(kImageNotDecodable)},
+      {"image.from_path.not_picked", err(kPathNotPicked)},
+      {"menu.set_icon", R"({"ok":null})"},
+      {"menu.set_icon.unknown", err(kUnknownImage)},
+      {"tray.set_temp_dir_path.picked", R"({"ok":null})"},
+      {"tray.set_icon.image", R"({"ok":null})"},
+      {"image.close", R"({"ok":null})"},
+      {"path.resolve_directory",
+       Json::object({{"ok", Json((home() / ".local/share/com.dayweaver.desktop").string())}})
+           .dump()},
+      {"path.resolve_directory.unknown", err(kUnknownBaseDirectory)},
+      {"path.join", R"({"ok":"a/c"})"},
+      {"path.resolve", R"({"ok":"/a/b"})"},
+      {"path.normalize", R"({"ok":"/a/c"})"},
+      {"path.dirname", R"({"ok":"/x"})"},
+      {"path.basename", R"({"ok":"y"})"},
+      {"path.extname", R"({"ok":"txt"})"},
+      {"path.is_absolute", R"({"ok":false})"},
+      {"updater.check", err(kUpdatesOff)},
+      {"updater.download", err(kUpdatesOff)},
+      {"updater.install", err(kUpdatesOff)},
+      {"updater.download_and_install", err(kUpdatesOff)},
       {"global_shortcut.register", R"({"ok":null})"},
       {"global_shortcut.register.again", err(kShortcutRegistered)},
       {"global_shortcut.register.program", err(kShortcutReserved)},
@@ -1078,8 +1127,14 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
   EXPECT_TRUE(eventually([&] { return fs::exists(opened); }, 10s));
   EXPECT_EQ(read_file(opened), "http://localhost:1420/dw-opened\n");
 
-  std::printf("page called %zu operations of %zu services\n", operations.size(), services.size());
-  EXPECT_EQ(services.size(), 13u) << ::testing::PrintToString(services);
+  // Every allowed operation was called: those of the process service come after this count.
+  std::vector<std::string> not_called;
+  for (const std::string& name : main_window_operations()) {
+    if (!operations.contains(name) && !name.starts_with("process.")) not_called.push_back(name);
+  }
+  EXPECT_TRUE(not_called.empty()) << ::testing::PrintToString(not_called);
+  std::printf("page called %zu operations of %zu services before the restart\n", operations.size(),
+              services.size());
 
   // Restarted: the old process ends as a requested exit, a new one with the same arguments
   // takes its place once the lock is free, and that one ends itself with code 7.

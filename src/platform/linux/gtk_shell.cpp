@@ -76,6 +76,8 @@ Result<int> GtkShell::run_event_loop(AppContext context, ShellHooks hooks) {
       .opener = parts_.opener,
       .notifications = parts_.notifications,
       .icon_dir = parts_.icon_dir,
+      .directories = xdg_base_directories(),
+      .updater = shipped_updater_settings(context_->config.updater),
   });
   router_ = std::make_unique<OperationRouter>(parts_.main, services_->operations());
   bridge_->set_operations([this](const std::string& name, const std::string& args,

@@ -26,6 +26,21 @@ constexpr std::string_view kShell = R"js((function () {
       return function () { stop(); return call(unlistenOp, { event: event, id: id }); };
     });
   }
+  // Bytes travel as Base64 text.
+  function toBase64(bytes) {
+    var view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+    var text = '';
+    for (var i = 0; i < view.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, view.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
+  function fromBase64(text) {
+    var binary = atob(text);
+    var out = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
+    return out;
+  }
   var menuActions = new Map();
   dw.listen('dw://menu', function (e) {
     var action = e && menuActions.get(e.rid);
@@ -70,13 +85,11 @@ constexpr std::string_view kShell = R"js((function () {
     },
     image: {
       fromRgba: function (rgba, width, height) {
-        return call('image.new', { rgba: Array.from(rgba), width: width, height: height });
+        return call('image.new', { rgba: toBase64(rgba), width: width, height: height });
       },
-      fromBytes: function (bytes) { return call('image.from_bytes', { bytes: Array.from(bytes) }); },
+      fromBytes: function (bytes) { return call('image.from_bytes', { bytes: toBase64(bytes) }); },
       fromPath: function (path) { return call('image.from_path', { path: path }); },
-      rgba: function (image) {
-        return call('image.rgba', { rid: rid(image) }).then(function (b) { return new Uint8Array(b); });
-      },
+      rgba: function (image) { return call('image.rgba', { rid: rid(image) }).then(fromBase64); },
       size: function (image) { return call('image.size', { rid: rid(image) }); }
     },
     menu: {
@@ -134,15 +147,17 @@ constexpr std::string_view kShell = R"js((function () {
       }
     },
     path: {
-      resolveDirectory: function (directory, path) {
-        return call('path.resolve_directory', { directory: directory, path: path });
+      resolveDirectory: function (directory) {
+        return call('path.resolve_directory', { directory: directory });
       },
       resolve: function () { return call('path.resolve', { paths: Array.from(arguments) }); },
       normalize: function (path) { return call('path.normalize', { path: path }); },
       join: function () { return call('path.join', { paths: Array.from(arguments) }); },
       dirname: function (path) { return call('path.dirname', { path: path }); },
       extname: function (path) { return call('path.extname', { path: path }); },
-      basename: function (path, ext) { return call('path.basename', { path: path, ext: ext }); },
+      basename: function (path, suffix) {
+        return call('path.basename', suffix === undefined ? { path: path } : { path: path, suffix: suffix });
+      },
       isAbsolute: function (path) { return call('path.is_absolute', { path: path }); }
     },
     resources: {
@@ -192,7 +207,9 @@ constexpr std::string_view kShell = R"js((function () {
   };
   Object.keys(shell).forEach(function (k) { Object.freeze(shell[k]); });
   Object.defineProperty(window, '__DW_SHELL__', { value: Object.freeze(shell) });
+  // The plug-in scripts after this one decode bytes the same way.
   Object.defineProperty(window, '__DW_PLUGINS__', { value: {} });
+  Object.defineProperty(window.__DW_PLUGINS__, '__fromBase64', { value: fromBase64 });
 })();
 )js";
 
@@ -245,7 +262,7 @@ constexpr std::string_view kFs = R"js((function () {
     },
     readDir: function (path) { return call('fs.read_dir', { path: path }); },
     readFile: function (path) {
-      return call('fs.read_file', { path: path }).then(function (b) { return new Uint8Array(b); });
+      return call('fs.read_file', { path: path }).then(plugins.__fromBase64);
     },
     readTextFile: function (path) { return call('fs.read_text_file', { path: path }); },
     readTextFileLines: function (path) {
@@ -255,6 +272,12 @@ constexpr std::string_view kFs = R"js((function () {
           next: function () {
             return call('fs.read_text_file_lines_next', { rid: rid }).then(function (line) {
               return line === null ? { done: true, value: undefined } : { done: false, value: line };
+            });
+          },
+          // A loop left early lets the reader go.
+          return: function () {
+            return call('resources.close', { rid: rid }).then(function () {
+              return { done: true, value: undefined };
             });
           },
           [Symbol.asyncIterator]: function () { return this; }
@@ -360,10 +383,10 @@ constexpr std::string_view kUpdater = R"js((function () {
   if (!dw || !plugins || plugins.updater) return;
   function call(name, args) { return dw.invoke(name, args || {}); }
   Object.defineProperty(plugins, 'updater', { enumerable: true, value: Object.freeze({
-    check: function (options) { return call('updater.check', options); },
-    download: function (options) { return call('updater.download', options); },
-    install: function (options) { return call('updater.install', options); },
-    downloadAndInstall: function (options) { return call('updater.download_and_install', options); }
+    check: function () { return call('updater.check'); },
+    download: function (version) { return call('updater.download', { version: version }); },
+    install: function () { return call('updater.install'); },
+    downloadAndInstall: function () { return call('updater.download_and_install'); }
   }) });
 })();
 )js";

@@ -13,8 +13,8 @@
 //   event    emit(event, payload) emitTo(target, event, payload) (target: a window label)
 //            listen(event, handler) → unlisten(); handler({event, id, payload}). Events of the
 //            program itself ("navigate", ...) reach these listeners too.
-//   image    fromRgba(rgba, width, height) fromBytes(bytes) fromPath(path) rgba(image)
-//            size(image)
+//   image    fromRgba(rgba, width, height) fromBytes(bytes) (an encoded image) fromPath(path)
+//            (a picked file) → an image handle; rgba(image) → Uint8Array; size(image)
 //   menu     create(kind, options) with kind "Menu", "Submenu", "MenuItem", "CheckMenuItem",
 //            "IconMenuItem" or "PredefinedMenuItem" and options {id, text, enabled, checked,
 //            accelerator ("Ctrl+Shift+K"), icon (an image), item (for a predefined item:
@@ -28,9 +28,9 @@
 //            text(item) setText(item, text) isEnabled(item) setEnabled(item, on)
 //            isChecked(item) setChecked(item, on) setAccelerator(item, text|null)
 //            setIcon(item, image|null)
-//   path     resolveDirectory(directory, path?) resolve(...paths) normalize(path)
-//            join(...paths) dirname(path) extname(path) basename(path, ext?)
-//            isAbsolute(path)
+//   path     resolveDirectory(name) (home, data, config, cache, state, appData, appConfig,
+//            appCache, appLog) resolve(...paths) normalize(path) join(...paths) dirname(path)
+//            extname(path) basename(path, suffix?) isAbsolute(path)
 //   resources close(handle)
 //   tray     create({id, icon, menu, tooltip, title}) getById(id) removeById(id)
 //            setIcon(tray, image|null) setMenu(tray, menu|null) setTooltip(tray, text)
@@ -51,9 +51,11 @@
 //                 error, okLabel, cancelLabel}. open({title, multiple, directory, defaultPath,
 //                 filters: [{name, extensions}]}) → a path, a list of paths or null;
 //                 save({title, defaultPath, filters}) → a path or null.
-//   fs            exists(path) mkdir(path, {recursive}) readDir(path) readFile(path)
-//                 readTextFile(path) readTextFileLines(path) → an async iterator of lines.
-//                 Only what the user picked in this run's dialogs is readable.
+//   fs            exists(path) mkdir(path, {recursive}) readDir(path) → [{name, isFile,
+//                 isDirectory, isSymlink}] readFile(path) → Uint8Array readTextFile(path)
+//                 readTextFileLines(path) → an async iterator of lines (close it with
+//                 resources.close when not read to the end). Only what the user picked in
+//                 this run's dialogs is readable; folders are made only below a picked one.
 //   globalShortcut register(shortcut(s), handler({shortcut, state})) unregister(shortcut(s))
 //   notification  isPermissionGranted() requestPermission() permissionState()
 //                 checkPermissions() notify(options|title) show(options) → id;
@@ -62,7 +64,10 @@
 //                 cancel(ids) removeActive(ids?) channels() createChannel(c) removeChannel(id)
 //   process       exit(code = 0) restart()
 //   shell         open(target) (only what the open pattern allows)
-//   updater       check() download() install() downloadAndInstall()
+//   updater       check() → null or {version, currentVersion, notes, pubDate};
+//                 download(version) → {path, version, size} once its signature holds;
+//                 install() and downloadAndInstall() always refuse: a program built from
+//                 source is updated by rebuilding it.
 
 #include <array>
 #include <string_view>

@@ -162,6 +162,69 @@
   await check('dialog.open', P.dialog.open({ title: 'dw-open' }));
   await check('dialog.save', P.dialog.save({ title: 'dw-save' }));
 
+  // A folder: the one the open dialog's file is in.
+  var picked = results['dialog.open'].ok;
+  var folder = picked ? picked.slice(0, picked.lastIndexOf('/')) : '/nowhere';
+  await check('dialog.open.folder', P.dialog.open({ title: 'dw-folder', directory: true, defaultPath: folder }));
+
+  // Files: what was picked, and nothing else.
+  var F = P.fs;
+  await check('fs.exists', F.exists(picked));
+  await check('fs.exists.not_picked', F.exists('/etc/hostname'));
+  await check('fs.read_text_file', F.readTextFile(picked));
+  await check('fs.read_text_file.not_picked', F.readTextFile('/etc/hostname'));
+  await check('fs.read_text_file.link_outside', F.readTextFile(folder + '/outside-link'));
+  await check('fs.read_file', F.readFile(picked).then(function (b) { return b.length; }));
+  await check('fs.read_dir', F.readDir(folder).then(function (list) {
+    return list.map(function (e) { return e.name; });
+  }));
+  await check('fs.mkdir', F.mkdir(folder + '/made'));
+  await check('fs.mkdir.not_picked', F.mkdir('/tmp/dw-not-picked'));
+  var lines = [];
+  await check('fs.read_text_file_lines', (async function () {
+    for await (const line of await F.readTextFileLines(picked)) lines.push(line);
+    return lines;
+  })());
+  var early = await F.readTextFileLines(picked);
+  await check('fs.read_text_file_lines_next', early.next());
+  await check('fs.lines.close', early.return());
+
+  // Images, shown in a menu item and a tray icon
+  var red = await S.image.fromRgba(new Uint8Array([255, 0, 0, 255, 0, 0, 255, 255]), 2, 1);
+  await check('image.size', S.image.size(red));
+  await check('image.rgba', S.image.rgba(red).then(function (b) { return Array.from(b); }));
+  // A 1 x 1 PNG.
+  var png = Uint8Array.from(atob('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg=='),
+    function (c) { return c.charCodeAt(0); });
+  await check('image.from_bytes', S.image.fromBytes(png).then(function (i) { return S.image.size(i); }));
+  await check('image.from_bytes.not_image', S.image.fromBytes(new Uint8Array([1, 2, 3])));
+  await check('image.from_path.not_picked', S.image.fromPath('/usr/share/pixmaps/debian-logo.png'));
+  var iconItem = await S.menu.create('IconMenuItem', { text: 'Red', icon: red });
+  await check('menu.set_icon', S.menu.setIcon(iconItem, red));
+  await check('menu.set_icon.unknown', S.menu.setIcon(iconItem, 99999));
+  var third = await S.tray.create({ id: 'third', icon: red });
+  await check('tray.set_temp_dir_path.picked', S.tray.setTempDirPath(third, folder));
+  await check('tray.set_icon.image', S.tray.setIcon(third, red));
+  await S.tray.removeById('third');
+  await check('image.close', S.resources.close(red));
+
+  // Paths
+  await check('path.resolve_directory', S.path.resolveDirectory('appData'));
+  await check('path.resolve_directory.unknown', S.path.resolveDirectory('attic'));
+  await check('path.join', S.path.join('a', 'b', '..', 'c'));
+  await check('path.resolve', S.path.resolve('/a', 'b'));
+  await check('path.normalize', S.path.normalize('/a/./b/../c/'));
+  await check('path.dirname', S.path.dirname('/x/y.txt'));
+  await check('path.basename', S.path.basename('/x/y.txt', '.txt'));
+  await check('path.extname', S.path.extname('/x/y.txt'));
+  await check('path.is_absolute', S.path.isAbsolute('x/y'));
+
+  // Updates: this build has no key
+  await check('updater.check', P.updater.check());
+  await check('updater.download', P.updater.download('9.9.9'));
+  await check('updater.install', P.updater.install());
+  await check('updater.download_and_install', P.updater.downloadAndInstall());
+
   // Global shortcut
   var pressed = signal();
   await check('global_shortcut.register', P.globalShortcut.register('Ctrl+Alt+K', pressed.fire));

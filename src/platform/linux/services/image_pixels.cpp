@@ -4,7 +4,7 @@
 
 namespace dw::desktop {
 
-GdkPixbuf* pixbuf_of(const ImagePixels& image) {
+GdkPixbuf* pixbuf_of(const RgbaImage& image) {
   if (image.width == 0 || image.height == 0 ||
       image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
     return nullptr;

@@ -185,7 +185,7 @@ Result<MenusService::Node*> MenusService::create_node(MenuKind kind, const Json&
   if (kind == MenuKind::kIcon) {
     DW_TRY(auto icon, args.get_optional<uint32_t>("icon"));
     if (icon) {
-      DW_TRY(ImagePixels pixels, parts_.find_image(*icon));
+      DW_TRY(RgbaImage pixels, parts_.find_image(*icon));
       GdkPixbuf* full = pixbuf_of(pixels);
       if (full == nullptr) return make_error(std::string(kBadImage));
       n.icon = gdk_pixbuf_scale_simple(full, kIconSize, kIconSize, GDK_INTERP_BILINEAR);
@@ -360,7 +360,7 @@ Result<Json> MenusService::set_icon(const CommandArgs& args) {
   DW_TRY(auto icon, args.get_optional<uint32_t>("icon"));
   GdkPixbuf* scaled = nullptr;
   if (icon) {
-    DW_TRY(ImagePixels pixels, parts_.find_image(*icon));
+    DW_TRY(RgbaImage pixels, parts_.find_image(*icon));
     GdkPixbuf* full = pixbuf_of(pixels);
     if (full == nullptr) return make_error(std::string(kBadImage));
     scaled = gdk_pixbuf_scale_simple(full, kIconSize, kIconSize, GDK_INTERP_BILINEAR);

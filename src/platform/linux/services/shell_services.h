@@ -13,14 +13,19 @@
 #include "platform/linux/services/autostart_service.h"
 #include "platform/linux/services/dialogs_service.h"
 #include "platform/linux/services/events_service.h"
+#include "platform/linux/services/file_access_service.h"
 #include "platform/linux/services/global_shortcut_service.h"
+#include "platform/linux/services/image_service.h"
 #include "platform/linux/services/menus_service.h"
 #include "platform/linux/services/notifications_service.h"
 #include "platform/linux/services/operation.h"
+#include "platform/linux/services/path_service.h"
+#include "platform/linux/services/picked_paths.h"
 #include "platform/linux/services/process_service.h"
 #include "platform/linux/services/resources_service.h"
 #include "platform/linux/services/shell_service.h"
 #include "platform/linux/services/tray_service.h"
+#include "platform/linux/services/updater_service.h"
 #include "platform/linux/services/webviews_service.h"
 #include "platform/linux/services/windows_service.h"
 #include "platform/platform.h"
@@ -41,6 +46,8 @@ struct ShellServiceParts {
   Opener& opener;
   LibnotifyNotifications& notifications;
   std::filesystem::path icon_dir;  // tray icon files
+  BaseDirectories directories;     // what the paths service resolves
+  desktop::UpdaterSettings updater;
 };
 
 class ShellServices {
@@ -52,8 +59,14 @@ class ShellServices {
   OperationTable operations();
 
  private:
-  Result<ImagePixels> find_image(uint32_t rid);
+  Result<RgbaImage> find_image(uint32_t rid);
+  bool folder_was_picked(const std::filesystem::path& folder) const;
 
+  PickedPaths picked_;
+  FileAccessService files_;
+  ImageService images_;
+  PathService paths_;
+  UpdaterService updater_;
   EventsService events_;
   WindowsService windows_;
   WebviewsService webviews_;

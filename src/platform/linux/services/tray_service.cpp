@@ -48,7 +48,7 @@ Result<TrayService::Icon*> TrayService::icon(const CommandArgs& args) {
 
 Result<std::vector<uint8_t>> TrayService::icon_png(const std::optional<uint32_t>& image) const {
   if (!image) return parts_.default_icon_png;
-  DW_TRY(ImagePixels pixels, parts_.find_image(*image));
+  DW_TRY(RgbaImage pixels, parts_.find_image(*image));
   GdkPixbuf* pixbuf = pixbuf_of(pixels);
   if (pixbuf == nullptr) return make_error(std::string(kBadImage));
   gchar* data = nullptr;
