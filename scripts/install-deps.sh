@@ -10,7 +10,8 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb openbox xdotool dbus 
 # Only the browser session test needs them: scripts/browser-test.sh.
 browser_pkgs=(chromium firefox-esr)
 desktop_pkgs=(libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
-  libnotify-dev libx11-dev libx11-xcb-dev libxcb-screensaver0-dev libxcb-res0-dev libatspi2.0-dev at-spi2-core fonts-wqy-microhei)
+  libnotify-dev libx11-dev libx11-xcb-dev libxcb-screensaver0-dev libxcb-res0-dev libatspi2.0-dev at-spi2-core fonts-wqy-microhei
+  xdg-utils)
 
 pkgs=("${core_pkgs[@]}")
 case "$what" in

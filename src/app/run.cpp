@@ -28,7 +28,7 @@
 
 namespace dw {
 
-void run(Platform& platform, int argc, char** argv) {
+void run(Platform& platform, int argc, char** argv, const EmbeddedAssets& assets) {
   std::vector<std::string_view> args(argv, argv + argc);
   const bool start_hidden = has_start_hidden_flag(args);
 
@@ -87,7 +87,7 @@ void run(Platform& platform, int argc, char** argv) {
     handle_run_event(platform, exit_tracker.get(), event);
   };
 
-  auto context = build_context_on_thread(embedded_assets());
+  auto context = build_context_on_thread(assets);
   if (!context.ok()) panic(context.error());
   auto code = platform.shell().run_event_loop(std::move(*context), std::move(hooks));
   if (!code.ok()) panic(fmt::format("构建应用时出错: {}", code.error()));

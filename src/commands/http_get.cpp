@@ -205,10 +205,11 @@ HttpResult http_get(const HttpGet& request) {
   transfer.max_body = request.limits.max_body;
   char detail[CURL_ERROR_SIZE] = {};
 
+  const char* protocols = request.https_only ? "https" : "http,https";
   const CURLcode set[] = {
       api->easy_setopt(c, CURLOPT_URL, request.url.c_str()),
-      api->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"),
-      api->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+      api->easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols),
+      api->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols),
       api->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L),
       api->easy_setopt(c, CURLOPT_MAXREDIRS, request.limits.max_redirects),
       api->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
@@ -249,6 +250,7 @@ HttpResult http_get(const HttpGet& request) {
     const std::string cause = detail[0] != '\0' ? detail : api->easy_strerror(done);
     if (transfer.body_too_large) {
       result.failure = HttpResult::Failure::kRead;
+      result.body_too_large = true;
       result.error = fmt::format("the response body is larger than {} bytes", transfer.max_body);
     } else if (transfer.answered) {
       result.failure = HttpResult::Failure::kRead;

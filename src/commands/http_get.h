@@ -22,6 +22,8 @@ struct HttpGet {
   std::string user_agent;
   std::optional<std::string> referer;
   HttpLimits limits;
+  // Neither the request nor a redirect may leave https.
+  bool https_only = false;
 };
 
 struct HttpResponse {
@@ -42,7 +44,8 @@ struct HttpResult {
     kRead,    // the body broke off, took too long or passed max_body
   };
   Failure failure = Failure::kNone;
-  std::string error;  // the description of the failure
+  bool body_too_large = false;  // kRead because the body passed max_body
+  std::string error;            // the description of the failure
   HttpResponse response;
 };
 

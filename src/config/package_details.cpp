@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include "config/app_config.h"
 
@@ -16,6 +18,8 @@ bool parse_number(std::string_view part, std::uint64_t& out) {
   return ec == std::errc() && end == part.data() + part.size();
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 bool valid_identifiers(std::string_view text) {
   if (text.empty()) return false;
   std::size_t run = 0;
@@ -23,8 +27,7 @@ bool valid_identifiers(std::string_view text) {
     if (c == '.') {
       if (run == 0) return false;
       run = 0;
-    } else if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-               c == '-') {
+    } else if (is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-') {
       ++run;
     } else {
       return false;
@@ -58,6 +61,37 @@ Result<SemanticVersion> parse_semantic_version(std::string_view text) {
     return bad();
   }
   return v;
+}
+
+std::strong_ordering precedence(const SemanticVersion& a, const SemanticVersion& b) {
+  if (auto c = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+      c != 0) {
+    return c;
+  }
+  if (a.pre_release.empty() || b.pre_release.empty()) {
+    return a.pre_release.empty() <=> b.pre_release.empty();
+  }
+  std::string_view x = a.pre_release;
+  std::string_view y = b.pre_release;
+  while (!x.empty() && !y.empty()) {
+    const std::string_view p = x.substr(0, x.find('.'));
+    const std::string_view q = y.substr(0, y.find('.'));
+    x.remove_prefix(std::min(x.size(), p.size() + 1));
+    y.remove_prefix(std::min(y.size(), q.size() + 1));
+    const bool p_number = std::all_of(p.begin(), p.end(), is_digit);
+    const bool q_number = std::all_of(q.begin(), q.end(), is_digit);
+    std::strong_ordering c = std::strong_ordering::equal;
+    if (p_number && q_number) {
+      // Without leading zeros a longer number is larger; same length compares as text.
+      c = p.size() != q.size() ? p.size() <=> q.size() : p <=> q;
+    } else if (p_number != q_number) {
+      c = q_number <=> p_number;
+    } else {
+      c = p <=> q;
+    }
+    if (c != 0) return c;
+  }
+  return !x.empty() <=> !y.empty();
 }
 
 Result<PackageDetails> shipped_package_details() {

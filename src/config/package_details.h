@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct SemanticVersion {
 // "MAJOR.MINOR.PATCH[-PRE][+BUILD]": numbers without leading zeros, identifiers of
 // [0-9A-Za-z-] joined by dots.
 Result<SemanticVersion> parse_semantic_version(std::string_view text);
+// Precedence: numbers first; a pre-release ranks below its release, compared identifier by
+// identifier (numeric ones as numbers, below alphanumeric ones); the build part does not count.
+std::strong_ordering precedence(const SemanticVersion& a, const SemanticVersion& b);
 
 struct PackageDetails {
   std::string name;

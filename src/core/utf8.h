@@ -34,4 +34,15 @@ inline size_t decode_utf8(std::string_view s, size_t i, char32_t& cp) {
   return n;
 }
 
+// Index of the first invalid UTF-8 byte, or npos.
+inline size_t invalid_utf8_at(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp;
+    const size_t n = decode_utf8(s, i, cp);
+    if (n == 0) return i;
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace dw

@@ -24,17 +24,6 @@ const char* type_name(int type) {
   }
 }
 
-// Index of the first invalid UTF-8 byte, or npos.
-size_t invalid_utf8_at(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    char32_t cp;
-    const size_t n = decode_utf8(s, i, cp);
-    if (n == 0) return i;
-    i += n;
-  }
-  return std::string_view::npos;
-}
-
 }  // namespace
 
 Result<Statement> Statement::prepare(Database::Conn& conn, std::string_view sql) {

@@ -81,5 +81,21 @@ TEST(SemanticVersion, Parse) {
   }
 }
 
+TEST(SemanticVersion, PrecedenceRisesAlongTheChain) {
+  // Each is below the next; the build part never counts.
+  const std::string_view chain[] = {
+      "0.1.9",         "0.1.70-alpha",   "0.1.70-alpha.1", "0.1.70-alpha.beta",
+      "0.1.70-beta.2", "0.1.70-beta.11", "0.1.70-rc.1",    "0.1.70",
+      "0.2.0",         "1.0.0",          "10.0.0"};
+  for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+    const SemanticVersion lower = *parse_semantic_version(chain[i]);
+    const SemanticVersion higher = *parse_semantic_version(chain[i + 1]);
+    EXPECT_TRUE(precedence(lower, higher) < 0) << chain[i] << " < " << chain[i + 1];
+    EXPECT_TRUE(precedence(higher, lower) > 0) << chain[i + 1] << " > " << chain[i];
+  }
+  EXPECT_TRUE(
+      precedence(*parse_semantic_version("0.1.70+a"), *parse_semantic_version("0.1.70+b")) == 0);
+}
+
 }  // namespace
 }  // namespace dw

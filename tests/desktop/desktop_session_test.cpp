@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -22,10 +23,12 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "config/access_list.h"
 #include "config/app_context.h"
 #include "config/embedded_assets.h"
 #include "platform/linux/appindicator_tray.h"
@@ -34,6 +37,11 @@
 #include "platform/linux/libnotify_notifications.h"
 #include "platform/linux/main_queue.h"
 #include "platform/linux/page_view.h"
+#include "platform/linux/services/file_access_service.h"
+#include "platform/linux/services/image_service.h"
+#include "platform/linux/services/path_service.h"
+#include "platform/linux/services/service_errors.h"
+#include "platform/linux/services/updater_service.h"
 #include "platform/linux/theme_icons.h"
 #include "platform/linux/x11_front_apps.h"
 #include "platform/linux/x11_idle_time.h"
@@ -511,8 +519,8 @@ TEST_F(GtkParts, ThePageReachesCommandsOnlyThroughTheBridgeAndGetsEvents) {
   EXPECT_EQ(settle("'echo_me', {a: [1, 'é']}"), R"(ok:{"echo":"{\"a\":[1,\"é\"]}"})");
   EXPECT_EQ(settle("'fail', {}"), "err:读取失败: \"x\"");
   EXPECT_EQ(settle("'window.hide', {}"), "err:Command window.hide not allowed by ACL");
-  EXPECT_EQ(settle("'window.is_visible', {}"),
-            "err:operation window.is_visible is not offered by this desktop shell");
+  // This bridge has no services behind it.
+  EXPECT_EQ(settle("'window.is_visible', {}"), "err:" + std::string(kNotOffered));
   EXPECT_EQ(names.back(), "fail");  // shell operations never reach the command handler
 
   // The page's scripts see the bridge, not the message handler behind it.
@@ -790,6 +798,362 @@ TEST_F(GtkParts, AutostartWritesAndRemovesTheLoginEntry) {
   ASSERT_TRUE(autostart.disable_autostart().ok());
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_FALSE(*autostart.autostart_enabled());
+}
+
+// What xdotool prints for `args` (its first line), or nothing.
+std::string xdotool(const std::string& args) {
+  FILE* out = ::popen(("timeout 25 xdotool " + args + " 2>/dev/null").c_str(), "r");
+  if (out == nullptr) return "";
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof line, out) != nullptr;
+  ::pclose(out);
+  std::string text = read ? line : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// Answers a dialog of the page by its title: `steps` are xdotool commands (a "type" ends its
+// command), run with the dialog in front. A dialog that is not quite ready for keys (they are
+// lost then) is answered again.
+bool answer_dialog(const std::string& title, const std::vector<std::string>& steps) {
+  const std::string find = "search --onlyvisible --name '^" + title + "$'";
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::string window = xdotool("search --sync --onlyvisible --name '^" + title + "$'");
+    if (window.empty()) return false;
+    std::string script = "xdotool windowactivate --sync " + window + " sleep 1";
+    for (const std::string& step : steps) script += " && xdotool " + step;
+    (void)std::system((script + " >/dev/null 2>&1").c_str());
+    if (eventually([&] { return xdotool(find).empty(); }, 3s)) return true;
+  }
+  return false;
+}
+
+std::string exit_marker() { return read_file(log_dir() / "last-exit.json"); }
+
+// The shell's services from a page in the real main window: the test page calls them through
+// the injected interfaces and keeps every answer; this side plays the user (dialogs, the popup
+// menu, the shortcut), the notification daemon and the desktop's default link handler.
+TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
+  const auto started = std::chrono::steady_clock::now();
+  TestNotificationDaemon daemon;
+  ASSERT_TRUE(daemon.owns_name());
+  const fs::path work = env("DW_DESKTOP_WORK");
+  // A stub for http links in the user's XDG data: it records what it is handed.
+  const fs::path opened = work / "opened.txt";
+  const fs::path stub = work / "open-stub";
+  std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(stub, fs::perms::owner_all);
+  fs::create_directories(home() / ".local/share/applications");
+  fs::create_directories(home() / ".config");
+  std::ofstream(home() / ".local/share/applications/dw-open-stub.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Stub\nExec=" << stub.string()
+      << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+  std::ofstream(home() / ".config/mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/http=dw-open-stub.desktop\n"
+         "x-scheme-handler/https=dw-open-stub.desktop\n";
+  const fs::path picked = work / "picked";
+  fs::create_directories(picked);
+  fs::create_symlink("/etc/hostname", picked / "outside-link");
+  std::ofstream(picked / "notes.txt") << "first line\nsecond line\n";
+
+  std::error_code ec;
+  fs::remove(log_dir() / "dayweaver.log", ec);
+  auto program = std::make_unique<Child>(std::vector<std::string>{DW_SHELL_PAGE_PROGRAM}, output_);
+  // The restarted program is no child of this test: ended here by the id its marker names.
+  std::shared_ptr<void> end_restarted(nullptr, [](void*) {
+    const std::string marker = exit_marker();
+    const size_t at = marker.find("\"pid\": ");
+    if (marker.find("\"status\": \"running\"") == std::string::npos || at == std::string::npos) {
+      return;
+    }
+    const pid_t pid = std::atoi(marker.c_str() + at + 7);
+    if (pid > 0) ::kill(pid, SIGTERM);
+  });
+  auto step = [](const std::string& name) {
+    return eventually([&] { return log_has("[shell-test] " + name); }, 60s);
+  };
+  ASSERT_TRUE(step("STARTED")) << program_output();
+
+  ASSERT_TRUE(step("STEP popup")) << read_file(log_dir() / "dayweaver.log");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(std::system("xdotool key Down Return"), 0);
+  EXPECT_TRUE(answer_dialog("dw-message", {"key Return"}));
+  EXPECT_TRUE(answer_dialog("dw-ask", {"key Return"}));
+  EXPECT_TRUE(answer_dialog("dw-confirm", {"key Escape"}));
+  // The choosers: a path typed into the location field, then Return.
+  EXPECT_TRUE(answer_dialog("dw-open", {"key ctrl+l sleep 0.3 key ctrl+a",
+                                        "type --delay 5 '" + (picked / "notes.txt").string() + "'",
+                                        "sleep 0.5 key Return"}));
+  EXPECT_TRUE(answer_dialog(
+      "dw-save", {"key ctrl+a", "type --delay 5 '" + (picked / "saved.txt").string() + "'",
+                  "sleep 0.5 key Return"}));
+  EXPECT_TRUE(answer_dialog("dw-folder", {"key Return"}));
+  ASSERT_TRUE(step("STEP shortcut"));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(std::system("xdotool key ctrl+alt+k"), 0);
+  ASSERT_TRUE(step("RESULTS WRITTEN")) << read_file(log_dir() / "dayweaver.log");
+
+  // What the page called, before the restart begins a new log.
+  std::set<std::string> operations;
+  std::set<std::string> services;
+  {
+    const std::string log = read_file(log_dir() / "dayweaver.log");
+    const std::string mark = "页面命令已答复: ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+      const size_t from = at + mark.size();
+      const std::string name = log.substr(from, log.find(' ', from) - from);
+      if (!std::binary_search(main_window_operations().begin(), main_window_operations().end(),
+                              name)) {
+        continue;  // the program's own commands, and those the access list refused
+      }
+      operations.insert(name);
+      services.insert(name.substr(0, name.find('.')));
+    }
+  }
+
+  auto rows = testing::query_rows(data_dir() / "dayweaver.db",
+                                  "SELECT value FROM settings WHERE key = 'shell-test-results'");
+  ASSERT_EQ(rows.size(), 1u);
+  auto parsed = parse_json(rows[0][0]);
+  ASSERT_TRUE(parsed.ok()) << rows[0][0];
+  const Json& results = *parsed;
+  auto answer = [&](const std::string& name) {
+    const Json* found = results.find(name);
+    return found != nullptr ? found->dump() : "(not called)";
+  };
+  auto ok = [&](const std::string& name) {
+    const Json* found = results.find(name);
+    const Json* value = found != nullptr ? found->find("ok") : nullptr;
+    return value != nullptr ? *value : Json("(failed: " + answer(name) + ")");
+  };
+  auto err = [](std::string_view text) { return Json::object({{"err", Json(text)}}).dump(); };
+  auto handle = [&](const std::string& name, std::string_view key) {
+    const Json value = ok(name);
+    const Json* member = value.find(key);
+    return member != nullptr ? *member : Json();
+  };
+
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"app.version", R"({"ok":"0.1.70"})"},
+      {"app.name", R"({"ok":"Dayweaver"})"},
+      {"app.identifier", R"({"ok":"com.dayweaver.desktop"})"},
+      {"app.bundle_type", R"({"ok":null})"},
+      {"app.shell_version", R"({"ok":"0.1.70"})"},
+      {"app.remove_listener", R"({"ok":null})"},
+      {"event.received", R"({"ok":[{"n":1},{"n":2}]})"},
+      {"event.emit.reserved", err(kReservedEventName)},
+      {"window.list", R"({"ok":["main"]})"},
+      {"window.scaleFactor", R"({"ok":1})"},
+      {"window.innerSize", R"({"ok":{"width":1280,"height":800}})"},
+      {"window.isVisible", R"({"ok":true})"},
+      {"window.isDecorated", R"({"ok":true})"},
+      {"window.isResizable", R"({"ok":true})"},
+      {"window.isMaximizable", R"({"ok":true})"},
+      {"window.isMinimizable", R"({"ok":true})"},
+      {"window.isClosable", R"({"ok":true})"},
+      {"window.isEnabled", R"({"ok":true})"},
+      {"window.isFullscreen", R"({"ok":false})"},
+      {"window.isMinimized", R"({"ok":false})"},
+      {"window.isMaximized", R"({"ok":false})"},
+      {"window.isAlwaysOnTop", R"({"ok":false})"},
+      {"window.title", R"({"ok":"Dayweaver"})"},
+      {"window.theme", R"({"ok":"light"})"},
+      {"window.monitor_from_point.out", R"({"ok":null})"},
+      {"window.other_label", err(kWindowNotFound)},
+      {"window.is_maximized.after_toggle", R"({"ok":true})"},
+      {"window.is_maximized.after_second_toggle", R"({"ok":false})"},
+      {"webview.list", R"({"ok":[{"label":"main","windowLabel":"main"}]})"},
+      {"webview.size", R"({"ok":{"width":1280,"height":800}})"},
+      {"webview.position", R"({"ok":{"x":0,"y":0}})"},
+      {"webview.toggle_devtools.open", R"({"ok":null})"},
+      {"webview.toggle_devtools.close", R"({"ok":null})"},
+      {"menu.new.unknown_kind", err(kUnknownMenuKind)},
+      {"menu.insert.past_end", err(kPositionPastEnd)},
+      {"menu.append.cycle", err(kMenuCycle)},
+      {"menu.remove.absent", err(kNotInMenu)},
+      {"menu.remove_at.past_end", R"({"ok":null})"},
+      {"menu.get.absent", R"({"ok":null})"},
+      {"menu.text", R"({"ok":"Alpha!"})"},
+      {"menu.is_enabled", R"({"ok":false})"},
+      {"menu.is_checked", R"({"ok":false})"},
+      {"menu.is_checked.not_check", err(kNotACheckItem)},
+      {"menu.set_accelerator", R"({"ok":null})"},
+      {"menu.set_accelerator.bad", err(kBadAccelerator)},
+      {"menu.set_icon.not_icon", err(kNotAnIconItem)},
+      {"menu.set_as_window_menu", R"({"ok":null})"},
+      {"menu.set_as_app_window_submenu", R"({"ok":null})"},
+      {"menu.set_as_app_help_submenu", R"({"ok":null})"},
+      {"menu.popup", R"({"ok":null})"},
+      {"menu.chosen", R"({"ok":"alpha"})"},
+      {"tray.new.taken", err(kTrayIdTaken)},
+      {"tray.get_by_id.program", R"({"ok":null})"},
+      {"tray.set_title", R"({"ok":null})"},
+      {"tray.set_tooltip", R"({"ok":null})"},
+      {"tray.set_visible", R"({"ok":null})"},
+      {"tray.set_icon", R"({"ok":null})"},
+      {"tray.set_menu", R"({"ok":null})"},
+      {"tray.set_icon_as_template", R"({"ok":null})"},
+      {"tray.set_show_menu_on_left_click", R"({"ok":null})"},
+      {"tray.set_temp_dir_path", err(kFolderNotPicked)},
+      {"tray.remove_by_id", R"({"ok":true})"},
+      {"tray.remove_by_id.again", R"({"ok":false})"},
+      {"resources.close", R"({"ok":null})"},
+      {"resources.close.again", err(kResourceNotFound)},
+      {"autostart.enable", R"({"ok":null})"},
+      {"autostart.is_enabled.on", R"({"ok":true})"},
+      {"autostart.disable", R"({"ok":null})"},
+      {"autostart.is_enabled.off", R"({"ok":false})"},
+      {"dialog.message", R"({"ok":true})"},
+      {"dialog.ask", R"({"ok":true})"},
+      {"dialog.confirm", R"({"ok":false})"},
+      {"dialog.message.bad_kind", err(kBadDialogKind)},
+      {"dialog.open", Json::object({{"ok", Json((picked / "notes.txt").string())}}).dump()},
+      {"dialog.save", Json::object({{"ok", Json((picked / "saved.txt").string())}}).dump()},
+      {"dialog.open.folder", Json::object({{"ok", Json(picked.string())}}).dump()},
+      {"fs.exists", R"({"ok":true})"},
+      {"fs.exists.not_picked", err(kPathNotPicked)},
+      {"fs.read_text_file", R"({"ok":"first line\nsecond line\n"})"},
+      {"fs.read_text_file.not_picked", err(kPathNotPicked)},
+      {"fs.read_text_file.link_outside", err(kPathNotPicked)},
+      {"fs.read_file", R"({"ok":23})"},
+      {"fs.read_dir", R"({"ok":["notes.txt","outside-link"]})"},
+      {"fs.mkdir", R"({"ok":null})"},
+      {"fs.mkdir.not_picked", err(kPathNotPicked)},
+      {"fs.read_text_file_lines", R"({"ok":["first line","second line"]})"},
+      {"fs.read_text_file_lines_next", R"({"ok":{"done":false,"value":"first line"}})"},
+      {"fs.lines.close", R"({"ok":{"done":true}})"},
+      {"image.size", R"({"ok":{"width":2,"height":1}})"},
+      {"image.rgba", R"({"ok":[255,0,0,255,0,0,255,255]})"},
+      {"image.from_bytes", R"({"ok":{"width":1,"height":1}})"},
+      {"image.from_bytes.not_image", err(kImageNotDecodable)},
+      {"image.from_path.not_picked", err(kPathNotPicked)},
+      {"menu.set_icon", R"({"ok":null})"},
+      {"menu.set_icon.unknown", err(kUnknownImage)},
+      {"tray.set_temp_dir_path.picked", R"({"ok":null})"},
+      {"tray.set_icon.image", R"({"ok":null})"},
+      {"image.close", R"({"ok":null})"},
+      {"path.resolve_directory",
+       Json::object({{"ok", Json((home() / ".local/share/com.dayweaver.desktop").string())}})
+           .dump()},
+      {"path.resolve_directory.unknown", err(kUnknownBaseDirectory)},
+      {"path.join", R"({"ok":"a/c"})"},
+      {"path.resolve", R"({"ok":"/a/b"})"},
+      {"path.normalize", R"({"ok":"/a/c"})"},
+      {"path.dirname", R"({"ok":"/x"})"},
+      {"path.basename", R"({"ok":"y"})"},
+      {"path.extname", R"({"ok":"txt"})"},
+      {"path.is_absolute", R"({"ok":false})"},
+      {"updater.check", err(kUpdatesOff)},
+      {"updater.download", err(kUpdatesOff)},
+      {"updater.install", err(kUpdatesOff)},
+      {"updater.download_and_install", err(kUpdatesOff)},
+      {"global_shortcut.register", R"({"ok":null})"},
+      {"global_shortcut.register.again", err(kShortcutRegistered)},
+      {"global_shortcut.register.program", err(kShortcutReserved)},
+      {"global_shortcut.unregister.program", err(kShortcutReserved)},
+      {"global_shortcut.pressed", R"({"ok":{"shortcut":"Ctrl+Alt+K","state":"Pressed"}})"},
+      {"global_shortcut.unregister", R"({"ok":null})"},
+      {"global_shortcut.unregister.again", err(kShortcutNotRegistered)},
+      {"notification.is_permission_granted", R"({"ok":true})"},
+      {"notification.request_permission", R"({"ok":"granted"})"},
+      {"notification.permission_state", R"({"ok":"granted"})"},
+      {"notification.check_permissions", R"({"ok":{"display":"granted"}})"},
+      {"notification.notify", R"({"ok":41})"},
+      {"notification.show", R"({"ok":42})"},
+      {"notification.batch", R"({"ok":[43]})"},
+      {"notification.notify.icon_path", err(kNotificationIconNotAName)},
+      {"notification.cancel", R"({"ok":null})"},
+      {"notification.remove_active", R"({"ok":null})"},
+      {"notification.register_action_types", R"({"ok":null})"},
+      {"notification.unlisten", R"({"ok":null})"},
+      {"notification.list_channels", R"({"ok":[]})"},
+      {"notification.create_channel", R"({"ok":null})"},
+      {"notification.delete_channel", R"({"ok":null})"},
+      {"shell.open.allowed", R"({"ok":null})"},
+      {"shell.open.refused", err(kOpenRefused)},
+      {"shell.open.with", err(kOpenWithRefused)},
+      {"acl.window.hide", err("Command window.hide not allowed by ACL")},
+      {"acl.global_shortcut.is_registered",
+       err("Command global_shortcut.is_registered not allowed by ACL")},
+      {"acl.fs.write_file", err("Command fs.write_file not allowed by ACL")},
+  };
+  for (const auto& [name, want] : expected) EXPECT_EQ(answer(name), want) << name;
+
+  // Answers that depend on the display: their shape and what this screen makes them.
+  const Json monitors = ok("window.availableMonitors");
+  ASSERT_EQ(monitors.as_array().size(), 1u) << monitors.dump();
+  EXPECT_EQ(monitors.as_array()[0].find("size")->dump(), R"({"width":1600,"height":1000})");
+  EXPECT_EQ(ok("window.primaryMonitor"), monitors.as_array()[0]);
+  EXPECT_EQ(ok("window.currentMonitor"), monitors.as_array()[0]);
+  EXPECT_EQ(ok("window.monitor_from_point.in"), monitors.as_array()[0]);
+  EXPECT_TRUE(ok("window.cursorPosition").find("x") != nullptr);
+  EXPECT_TRUE(ok("window.isFocused").is_bool());
+  // Centred on the 1600 x 1000 screen; the window manager's frame lies around the inner area.
+  const Json inner = ok("window.innerPosition");
+  const Json outer = ok("window.outerPosition");
+  EXPECT_EQ(outer.dump(), R"({"x":160,"y":100})");
+  EXPECT_GE(inner.find("x")->as_int(), outer.find("x")->as_int()) << inner.dump();
+  EXPECT_GT(inner.find("y")->as_int(), outer.find("y")->as_int()) << inner.dump();
+  const Json outer_size = ok("window.outerSize");
+  EXPECT_GT(outer_size.find("height")->as_int(), 800) << outer_size.dump();
+  // The menu bar stands above the page.
+  const Json positions = ok("menu.view_below_bar");
+  EXPECT_GT(positions.as_array().at(1).find("y")->as_int(), 0) << positions.dump();
+  EXPECT_EQ(answer("menu.set_as_app_menu"),
+            Json::object({{"ok", ok("menu.new").as_array().at(5)}}).dump());
+  const Json items = ok("menu.items");
+  ASSERT_EQ(items.as_array().size(), 3u) << items.dump();
+  EXPECT_EQ(items.as_array()[0].find("kind")->as_string(), "PredefinedMenuItem");
+  EXPECT_EQ(items.as_array()[2].find("id")->as_string(), "check");
+  EXPECT_EQ(ok("menu.get").find("id")->as_string(), "check");
+  EXPECT_EQ(ok("menu.remove_at").find("kind")->as_string(), "PredefinedMenuItem");
+  EXPECT_EQ(ok("menu.create_default").find("kind")->as_string(), "Menu");
+  EXPECT_EQ(handle("tray.new", "id").as_string(), "second");
+  EXPECT_EQ(ok("tray.get_by_id"), ok("tray.new"));
+  // Notifications: the daemon got them; what is active follows the removal.
+  std::vector<std::string> summaries;
+  for (const auto& shown : daemon.shown()) summaries.push_back(shown.summary);
+  EXPECT_EQ(summaries, (std::vector<std::string>{"dw-note", "dw-shown", "dw-batch"}));
+  auto ids = [&](const std::string& name) {
+    std::vector<int64_t> out;
+    const Json list = ok(name);
+    for (const Json& n : list.as_array()) out.push_back(n.find("id")->as_int());
+    return out;
+  };
+  EXPECT_EQ(ids("notification.get_active"), (std::vector<int64_t>{41, 42, 43}));
+  EXPECT_EQ(ids("notification.get_active.after_remove"), (std::vector<int64_t>{42, 43}));
+  EXPECT_TRUE(ok("notification.get_pending").is_array());
+  // Only the allowed target reached the default handler.
+  EXPECT_TRUE(eventually([&] { return fs::exists(opened); }, 10s));
+  EXPECT_EQ(read_file(opened), "http://localhost:1420/dw-opened\n");
+
+  // Every allowed operation was called: those of the process service come after this count.
+  std::vector<std::string> not_called;
+  for (const std::string& name : main_window_operations()) {
+    if (!operations.contains(name) && !name.starts_with("process.")) not_called.push_back(name);
+  }
+  EXPECT_TRUE(not_called.empty()) << ::testing::PrintToString(not_called);
+  std::printf("page called %zu operations of %zu services before the restart\n", operations.size(),
+              services.size());
+
+  // Restarted: the old process ends as a requested exit, a new one with the same arguments
+  // takes its place once the lock is free, and that one ends itself with code 7.
+  EXPECT_EQ(program->wait(15s), 0);
+  const std::string old_pid = "\"pid\": " + std::to_string(program->pid());
+  std::string marker;
+  EXPECT_TRUE(eventually(
+      [&] {
+        marker = exit_marker();
+        return marker.find("\"exit_code\": 7") != std::string::npos;
+      },
+      60s))
+      << marker << read_file(log_dir() / "dayweaver.log");
+  EXPECT_NE(marker.find("\"status\": \"normal_exit\""), std::string::npos) << marker;
+  EXPECT_NE(marker.find("\"detail\": \"exit_requested\""), std::string::npos) << marker;
+  EXPECT_EQ(marker.find(old_pid), std::string::npos) << marker;
+  EXPECT_TRUE(log_has("[shell-test] SECOND RUN"));
+  std::printf("shell page test ran %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 }  // namespace

@@ -24,22 +24,6 @@ bool write_file(const std::filesystem::path& file, std::string_view bytes) {
   return static_cast<bool>(out);
 }
 
-// The icon's name in `dir` for the tray host to look up, or absent. A template image is shown as
-// a symbolic icon, which the panel draws in its own colour.
-std::optional<std::string> write_icon(const std::filesystem::path& dir, const TraySpec& spec) {
-  if (spec.icon_png.empty() || dir.empty()) return std::nullopt;
-  if (spec.icon_as_template) {
-    if (auto svg = template_png_to_symbolic_svg(spec.icon_png)) {
-      const std::string name = std::string(kIconName) + "-symbolic";
-      if (write_file(dir / (name + ".svg"), *svg)) return name;
-    }
-  }
-  const std::string_view png(reinterpret_cast<const char*>(spec.icon_png.data()),
-                             spec.icon_png.size());
-  if (!write_file(dir / (std::string(kIconName) + ".png"), png)) return std::nullopt;
-  return std::string(kIconName);
-}
-
 constexpr int kBusTimeoutMs = 500;
 
 // The StatusNotifier watcher runs and says that a host (a panel that shows items) is registered.
@@ -69,6 +53,31 @@ bool legacy_system_tray() {
   Display* x = gdk_x11_display_get_xdisplay(display);
   const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
   return XGetSelectionOwner(x, XInternAtom(x, name.c_str(), False)) != 0;
+}
+
+}  // namespace
+
+bool write_tray_icon(const std::filesystem::path& dir, std::string_view name,
+                     const std::vector<uint8_t>& png) {
+  if (png.empty() || dir.empty()) return false;
+  return write_file(dir / (std::string(name) + ".png"),
+                    std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+}
+
+namespace {
+
+// The icon's name in `dir` for the tray host to look up, or absent. A template image is shown as
+// a symbolic icon, which the panel draws in its own colour.
+std::optional<std::string> write_icon(const std::filesystem::path& dir, const TraySpec& spec) {
+  if (spec.icon_png.empty() || dir.empty()) return std::nullopt;
+  if (spec.icon_as_template) {
+    if (auto svg = template_png_to_symbolic_svg(spec.icon_png)) {
+      const std::string name = std::string(kIconName) + "-symbolic";
+      if (write_file(dir / (name + ".svg"), *svg)) return name;
+    }
+  }
+  if (!write_tray_icon(dir, kIconName, spec.icon_png)) return std::nullopt;
+  return std::string(kIconName);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core/log_targets.h"
 #include "platform/linux/bridge_protocol.h"
 #include "platform/linux/main_queue.h"
+#include "platform/linux/page_interfaces.h"
+#include "platform/linux/services/service_errors.h"
 
 namespace dw::desktop {
 
@@ -86,6 +88,14 @@ void CommandBridge::attach(WebKitUserContentManager* content, WebKitWebView* vie
   webkit_user_content_manager_add_script(content, relay);
   webkit_user_script_unref(page);
   webkit_user_script_unref(relay);
+  // In this order, after the bridge they are built on.
+  for (std::string_view source : page_interface_scripts()) {
+    WebKitUserScript* script =
+        webkit_user_script_new(std::string(source).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
 
   const std::string signal = "script-message-with-reply-received::" + handler;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(&CommandBridge::on_message), this);
@@ -117,16 +127,20 @@ void CommandBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   }
   auto pending = hold_reply(main_, value, reply, call->name);
 
+  MainQueue& main = main_;
   if (is_shell_operation(call->name)) {
     auto allowed = authorize(access_, call->name, kMainWindowLabel, PageOrigin::kLocal);
-    answer_on_main(main_, pending,
-                   allowed.ok()
-                       ? Result<Json>(make_error(fmt::format(
-                             "operation {} is not offered by this desktop shell", call->name)))
-                       : Result<Json>(std::move(allowed).take_error()));
+    if (!allowed.ok()) {
+      answer_on_main(main_, pending, std::move(allowed).take_error());
+    } else if (!run_operation_) {
+      answer_on_main(main_, pending, make_error(std::string(kNotOffered)));
+    } else {
+      run_operation_(call->name, call->args_json, [&main, pending](Result<Json> result) {
+        answer_on_main(main, pending, std::move(result));
+      });
+    }
     return;
   }
-  MainQueue& main = main_;
   on_command_(CommandCall{
       .name = std::move(call->name),
       .args_json = std::move(call->args_json),

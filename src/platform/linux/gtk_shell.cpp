@@ -16,6 +16,8 @@
 #include "platform/linux/main_window.h"
 #include "platform/linux/page_view.h"
 #include "platform/linux/plugin_services.h"
+#include "platform/linux/services/operation_router.h"
+#include "platform/linux/services/shell_services.h"
 #include "platform/linux/single_instance.h"
 #include "platform/linux/wayland_session.h"
 #include "platform/linux/x11_probe.h"
@@ -63,6 +65,25 @@ Result<int> GtkShell::run_event_loop(AppContext context, ShellHooks hooks) {
           call.answer(make_error("the application is still starting"));
         }
       });
+  services_ = std::make_unique<ShellServices>(ShellServiceParts{
+      .context = *context_,
+      .window = parts_.window,
+      .deliver_event = [this](std::string_view name,
+                              const Json& payload) { return bridge_->emit(name, payload); },
+      .request_exit = [this](std::optional<int32_t> code) { request_exit(code); },
+      .shortcuts = parts_.shortcuts,
+      .autostart = parts_.autostart,
+      .opener = parts_.opener,
+      .notifications = parts_.notifications,
+      .icon_dir = parts_.icon_dir,
+      .directories = xdg_base_directories(),
+      .updater = shipped_updater_settings(context_->config.updater),
+  });
+  router_ = std::make_unique<OperationRouter>(parts_.main, services_->operations());
+  bridge_->set_operations([this](const std::string& name, const std::string& args,
+                                 std::function<void(Result<Json>)> answer) {
+    router_->run(name, args, std::move(answer));
+  });
   GtkWidget* view = create_page_view(PageViewSetup{
       .context = *context_,
       .bridge = *bridge_,

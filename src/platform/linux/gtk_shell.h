@@ -2,6 +2,7 @@
 // The application shell on GTK: builds the window and its page from the application context,
 // runs the setup routine and the main loop, and reports run events.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,7 +17,10 @@ namespace dw::desktop {
 class CommandBridge;
 class GtkMainWindow;
 class KeybinderShortcuts;
+class LibnotifyNotifications;
 class MainQueue;
+class OperationRouter;
+class ShellServices;
 class SingleInstance;
 
 struct ShellParts {
@@ -26,6 +30,11 @@ struct ShellParts {
   Paths& paths;
   SingleInstance* instance;  // null: every start runs on its own
   std::vector<std::string> autostart_args;
+  // What the page's services share with the program's own.
+  Autostart& autostart;
+  Opener& opener;
+  LibnotifyNotifications& notifications;
+  std::filesystem::path icon_dir;  // tray icon files of the page's tray icons
 };
 
 class GtkShell final : public Shell {
@@ -44,6 +53,8 @@ class GtkShell final : public Shell {
   std::optional<AppContext> context_;  // from the start of the loop on
   ShellHooks hooks_;
   std::unique_ptr<CommandBridge> bridge_;
+  std::unique_ptr<ShellServices> services_;
+  std::unique_ptr<OperationRouter> router_;
   GMainLoop* loop_ = nullptr;
   bool running_ = false;
   bool exiting_ = false;

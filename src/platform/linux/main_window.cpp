@@ -72,8 +72,13 @@ void GtkMainWindow::create(GtkWidget* content, const WindowIcon& icon, CommandBr
     gtk_window_set_icon(window, pixbuf);
     g_object_unref(pixbuf);
   }
-  gtk_container_add(GTK_CONTAINER(window), content);
+  // A box, so that a menu bar set by the page can stand above the view.
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  content_ = content;
+  gtk_box_pack_end(GTK_BOX(box_), content, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box_);
   gtk_widget_show(content);
+  gtk_widget_show(box_);
 
   g_signal_connect(window, "delete-event", G_CALLBACK(&GtkMainWindow::on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(&GtkMainWindow::on_destroy), this);
@@ -153,6 +158,15 @@ Result<void> GtkMainWindow::emit_event(std::string_view name, const Json& payloa
   return bridge_->emit(name, payload);
 }
 
+void GtkMainWindow::set_menu_bar(GtkWidget* menu_bar) {
+  if (window_ == nullptr || menu_bar == menu_bar_) return;
+  if (menu_bar_ != nullptr) gtk_widget_destroy(menu_bar_);
+  menu_bar_ = menu_bar;
+  if (menu_bar == nullptr) return;
+  gtk_box_pack_start(GTK_BOX(box_), menu_bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(menu_bar);
+}
+
 void GtkMainWindow::deliver(WindowEvent event) {
   if (on_event_) on_event_(RunEvent(std::move(event)));
 }
@@ -172,6 +186,7 @@ void GtkMainWindow::on_destroy(GtkWidget*, void* data) {
     self->exists_ = false;
   }
   self->window_ = nullptr;
+  self->menu_bar_ = nullptr;
   self->deliver(WindowEvent{std::string(self->settings_.label), WindowDestroyed{}});
 }
 

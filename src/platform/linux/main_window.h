@@ -34,6 +34,13 @@ class GtkMainWindow final : public Windows {
   Result<void> unminimize_window(std::string_view label) override;
   Result<void> emit_event(std::string_view name, const Json& payload) override;
 
+  // Main thread. The toplevel and the page view, null once the window is destroyed.
+  GtkWidget* gtk_window() const { return window_; }
+  GtkWidget* page_view() const { return window_ != nullptr ? content_ : nullptr; }
+  const MainWindowSettings& settings() const { return settings_; }
+  // Main thread. Puts `menu_bar` above the page (null removes it); the window keeps it alive.
+  void set_menu_bar(GtkWidget* menu_bar);
+
  private:
   // Checks the label, records the wanted visibility, and runs `gtk` on the main thread once the
   // window is on screen.
@@ -58,6 +65,9 @@ class GtkMainWindow final : public Windows {
 
   // Main thread only.
   GtkWidget* window_ = nullptr;
+  GtkWidget* box_ = nullptr;
+  GtkWidget* content_ = nullptr;
+  GtkWidget* menu_bar_ = nullptr;
   int last_width_ = -1, last_height_ = -1, last_x_ = INT32_MIN, last_y_ = INT32_MIN;
   std::optional<std::pair<int, int>> hidden_at_;
 };

@@ -21,6 +21,15 @@ std::optional<std::filesystem::path> absolute_variable(const char* name) {
   return std::filesystem::path(value);
 }
 
+Result<std::filesystem::path> base_dir(const char* variable, const char* fallback) {
+  if (auto dir = absolute_variable(variable)) return *dir;
+  auto home = home_dir();
+  if (!home.ok()) return home;
+  return *home / fallback;
+}
+
+}  // namespace
+
 Result<std::filesystem::path> home_dir() {
   if (auto home = absolute_variable("HOME")) return *home;
   std::vector<char> buffer(16384);
@@ -33,18 +42,21 @@ Result<std::filesystem::path> home_dir() {
   return make_error("no home directory for this user");
 }
 
-Result<std::filesystem::path> base_dir(const char* variable, const char* fallback) {
-  if (auto dir = absolute_variable(variable)) return *dir;
-  auto home = home_dir();
-  if (!home.ok()) return home;
-  return *home / fallback;
-}
-
-}  // namespace
-
 Result<std::filesystem::path> xdg_data_home() { return base_dir("XDG_DATA_HOME", ".local/share"); }
 
 Result<std::filesystem::path> xdg_config_home() { return base_dir("XDG_CONFIG_HOME", ".config"); }
+
+Result<std::filesystem::path> xdg_cache_home() { return base_dir("XDG_CACHE_HOME", ".cache"); }
+
+Result<std::filesystem::path> xdg_state_home() {
+  return base_dir("XDG_STATE_HOME", ".local/state");
+}
+
+Result<std::filesystem::path> program_cache_dir() {
+  auto base = xdg_cache_home();
+  if (!base.ok()) return base;
+  return *base / kAppIdentifier;
+}
 
 Result<std::filesystem::path> program_runtime_dir() {
   std::filesystem::path dir;

@@ -8,10 +8,18 @@
 
 namespace dw::desktop {
 
+// $HOME when absolute, else the user's entry in the password database.
+Result<std::filesystem::path> home_dir();
 // $XDG_DATA_HOME, else ~/.local/share. A relative value in the variable is ignored.
 Result<std::filesystem::path> xdg_data_home();
 // $XDG_CONFIG_HOME, else ~/.config.
 Result<std::filesystem::path> xdg_config_home();
+// $XDG_CACHE_HOME, else ~/.cache.
+Result<std::filesystem::path> xdg_cache_home();
+// $XDG_STATE_HOME, else ~/.local/state.
+Result<std::filesystem::path> xdg_state_home();
+// The program's cache: $XDG_CACHE_HOME/<identifier>.
+Result<std::filesystem::path> program_cache_dir();
 // The program's own private folder for sockets and locks: in $XDG_RUNTIME_DIR, else a private
 // folder of this user in /tmp. Created (0700) here.
 Result<std::filesystem::path> program_runtime_dir();
