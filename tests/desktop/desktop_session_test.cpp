@@ -1124,8 +1124,10 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
   EXPECT_EQ(ids("notification.get_active.after_remove"), (std::vector<int64_t>{42, 43}));
   EXPECT_TRUE(ok("notification.get_pending").is_array());
   // Only the allowed target reached the default handler.
-  EXPECT_TRUE(eventually([&] { return fs::exists(opened); }, 10s));
-  EXPECT_EQ(read_file(opened), "http://localhost:1420/dw-opened\n");
+  // The handler writes its file after creating it: wait for the whole line.
+  EXPECT_TRUE(eventually(
+      [&] { return read_file(opened) == "http://localhost:1420/dw-opened\n"; }, 10s))
+      << read_file(opened);
 
   // Every allowed operation was called: those of the process service come after this count.
   std::vector<std::string> not_called;
