@@ -54,6 +54,7 @@ bool ManualClock::sleep_until(MonoTime deadline, std::stop_token stop) {
     s.since = mono_;
     s.activity = TaskActivity::current();
     sleepers_.push_back(&s);
+    if (step_from_sleep_locked(s)) return true;
   }
   // The callback may run at once, here, when the stop came first; it takes the lock itself.
   std::stop_callback on_stop(stop, [this, &s] {
@@ -71,8 +72,24 @@ bool ManualClock::sleep_until(MonoTime deadline, std::stop_token stop) {
   return !s.stopped;
 }
 
+bool ManualClock::step_from_sleep_locked(Sleeper& s) {
+  if (!advancing_to_ || !activity_ || s.activity != activity_ || !activity_->alone()) return false;
+  Sleeper* next = earliest_locked(*advancing_to_);
+  if (!next) return false;  // the advance's own end is the driver's
+  if (next->deadline > mono_) shift_locked(next->deadline - mono_);
+  if (next != &s) {
+    // Counted as running before this one stops counting, so the driver never sees a gap.
+    wake_locked(*next, false);
+    return false;
+  }
+  ++wakes_;
+  sleepers_.erase(std::find(sleepers_.begin(), sleepers_.end(), &s));
+  return true;
+}
+
 void ManualClock::wake_locked(Sleeper& s, bool stopped) {
   if (s.woken) return;
+  ++wakes_;
   s.woken = true;
   s.ready = true;
   s.stopped = stopped;
@@ -103,7 +120,19 @@ void ManualClock::reached_locked() {
 }
 
 void ManualClock::wait_idle() {
-  if (activity_) activity_->wait_idle();
+  if (!activity_) return;
+  // Tasks stepping the clock among themselves may keep it busy for long: give up only after a
+  // whole wait in which nothing woke.
+  for (;;) {
+    uint64_t before = 0;
+    {
+      std::lock_guard lock(mutex_);
+      before = wakes_;
+    }
+    if (activity_->wait_idle()) return;
+    std::lock_guard lock(mutex_);
+    if (wakes_ == before) return;
+  }
 }
 
 bool ManualClock::set(DateTime t) {
@@ -148,6 +177,7 @@ bool ManualClock::advance(std::chrono::nanoseconds d) {
   {
     std::lock_guard lock(mutex_);
     target = mono_ + d;
+    advancing_to_ = target;
   }
   // One sleeper at a time, at its own deadline, so what it does happens before the next wakes.
   for (;;) {
@@ -156,6 +186,7 @@ bool ManualClock::advance(std::chrono::nanoseconds d) {
       Sleeper* next = earliest_locked(target);
       if (!next) {
         if (target > mono_) shift_locked(target - mono_);
+        advancing_to_.reset();
         return true;
       }
       if (next->deadline > mono_) shift_locked(next->deadline - mono_);

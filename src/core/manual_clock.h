@@ -36,7 +36,9 @@ class ManualClock final : public Clock {
   bool set(DateTime t);
   // Steps forward to each sleeper's deadline in turn, waking it there, then to now + `d`. Equal
   // deadlines wake in the order their sleepers fell asleep. False, with nothing changed, when
-  // either clock would leave its range.
+  // either clock would leave its range. Meanwhile the task whose sleep leaves every task idle
+  // takes the next step itself: a task due again first goes on without ever blocking, and no
+  // step waits for this thread to wake.
   bool advance(std::chrono::nanoseconds d);
   // Moves only the wall time; monotonic time and sleepers stay. False, with nothing changed, for
   // an instant out of range.
@@ -63,6 +65,9 @@ class ManualClock final : public Clock {
   void wake_locked(Sleeper& s, bool stopped);
   // The sleeper due first by `limit`, or null.
   Sleeper* earliest_locked(MonoTime limit) const;
+  // Moves to the next sleeper due within the running advance and wakes it, when `s`, about to
+  // sleep, is the only task left running. True when that sleeper is `s` itself: it goes on.
+  bool step_from_sleep_locked(Sleeper& s);
   void wait_idle();
 
   mutable std::mutex mutex_;
@@ -71,6 +76,8 @@ class ManualClock final : public Clock {
   MonoTime mono_;
   TaskActivity* activity_;
   std::vector<Sleeper*> sleepers_;
+  std::optional<MonoTime> advancing_to_;  // the target of the advance under way
+  uint64_t wakes_ = 0;
 };
 
 }  // namespace dw

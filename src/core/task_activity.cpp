@@ -41,9 +41,16 @@ int TaskActivity::runnable() const {
   return runnable_;
 }
 
-void TaskActivity::set_pump(std::function<bool()> pump) {
+void TaskActivity::set_pump(std::function<bool()> pump, std::function<bool()> main_idle) {
   std::lock_guard lock(mutex_);
   pump_ = std::move(pump);
+  main_idle_ = std::move(main_idle);
+}
+
+bool TaskActivity::alone() const {
+  std::lock_guard lock(mutex_);
+  // Work is posted before its poster stops running, so a count of one (the caller) sees it.
+  return runnable_ == 1 && main_idle_ && main_idle_();
 }
 
 bool TaskActivity::wait_idle(std::chrono::milliseconds limit) {

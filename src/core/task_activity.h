@@ -20,8 +20,10 @@ class TaskActivity {
   void leave();
   int runnable() const;
 
-  // Runs main-thread work while waiting; returns whether it ran anything.
-  void set_pump(std::function<bool()> pump);
+  // Runs main-thread work while waiting; returns whether it ran anything. `main_idle`, when
+  // given, says whether no main-thread work is queued or running; it must take no lock. Without
+  // it no task moves a clock on by itself (see alone()).
+  void set_pump(std::function<bool()> pump, std::function<bool()> main_idle = nullptr);
 
   // Something a waiter may want to look at happened (work posted to the main thread, a reply):
   // wakes every waiter. A task leaving counts as such an event too.
@@ -33,6 +35,11 @@ class TaskActivity {
   // Waits until no task can run, pumping meanwhile. False when `limit` of real time passed first
   // (a task is blocked on something neither time nor the main thread resolves).
   bool wait_idle(std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+  // Whether the calling task, counted here, is the only one that can run and the main thread has
+  // nothing to do: until it sleeps, nothing else happens, so a waiter for idleness would only
+  // take over what it could do itself.
+  bool alone() const;
 
   // The activity the calling thread is counted in, or null.
   static TaskActivity* current();
@@ -56,6 +63,7 @@ class TaskActivity {
   std::atomic<int> runnable_ = 0;
   std::atomic<uint64_t> events_ = 0;
   std::function<bool()> pump_;
+  std::function<bool()> main_idle_;
 };
 
 }  // namespace dw

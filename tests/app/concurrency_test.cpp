@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/fair_mutex.h"
 #include "core/manual_clock.h"
@@ -21,7 +24,8 @@ using namespace std::chrono_literals;
 class PinnedWorld : public ::testing::Test {
  protected:
   PinnedWorld() {
-    activity.set_pump([this] { return desktop.run_main_thread_once(); });
+    activity.set_pump([this] { return desktop.run_main_thread_once(); },
+                      [this] { return desktop.main_thread_idle(); });
   }
   ~PinnedWorld() override {
     desktop.close_main_thread();
@@ -52,6 +56,42 @@ TEST_F(PinnedWorld, AdvanceRunsEachDuePassInOrderAndWaitsForIt) {
   EXPECT_EQ(seen, (std::vector<std::string>{"two@2", "two@4", "five@5", "two@6", "two@8", "five@10",
                                             "two@10"}));
   EXPECT_EQ(clock.now().seconds, 1740816010);
+}
+
+TEST_F(PinnedWorld, WorkATaskHandsOnIsDoneBeforeItsSleepMovesTimeOn) {
+  std::mutex m;
+  std::vector<std::string> seen;
+  auto note = [&] {
+    std::lock_guard lock(m);
+    seen.push_back("@" + std::to_string(clock.now().seconds - 1740816000));
+  };
+  const std::function<void()> hand_on[] = {
+      [&] { (void)desktop.post(note); },
+      [&] {
+        (void)tasks->spawn("helper", [&] {
+          std::this_thread::sleep_for(5ms);
+          note();
+        });
+      },
+  };
+  for (size_t i = 0; i < std::size(hand_on); ++i) {
+    SCOPED_TRACE(i == 0 ? "main-thread work" : "a task");
+    seen.clear();
+    ASSERT_TRUE(tasks
+                    ->spawn_long_lived("three passes",
+                                       [&, i](std::stop_token stop) {
+                                         for (int n = 0; n < 3 && clock.sleep_for(2s, stop); ++n) {
+                                           hand_on[i]();
+                                         }
+                                       })
+                    .ok());
+    ASSERT_TRUE(activity.wait_idle());
+    clock.advance(6s);
+    const int64_t from = static_cast<int64_t>(i) * 6;
+    EXPECT_EQ(seen, (std::vector<std::string>{"@" + std::to_string(from + 2),
+                                              "@" + std::to_string(from + 4),
+                                              "@" + std::to_string(from + 6)}));
+  }
 }
 
 TEST_F(PinnedWorld, ForwardJumpWakesEachSleeperOnceAndBackwardsMovesOnlyTheWall) {

@@ -25,6 +25,7 @@ Result<void> FakePlatform::post(std::function<void()> work) {
     return ok();
   }
   queue_.push_back(Posted{clock_.monotonic() + delay_, std::move(work)});
+  ++unfinished_;
   posted_cv_.notify_all();
   const std::function<void()> hook = post_hook_;
   lock.unlock();
@@ -47,6 +48,8 @@ bool FakePlatform::run_main_thread_once() {
     queue_.pop_front();
   }
   work();
+  work = nullptr;  // what it captured goes before it counts as done
+  --unfinished_;
   return true;
 }
 
@@ -63,6 +66,9 @@ void FakePlatform::close_main_thread() {
     closed_ = true;
     dropped.swap(queue_);
   }
+  const size_t count = dropped.size();
+  dropped.clear();
+  unfinished_ -= count;
 }
 
 void FakePlatform::set_main_thread_mode(MainThreadMode mode) {

@@ -3,6 +3,7 @@
 // (front application, page, idle time, trust, failures, slow main thread) and reads back every
 // window, tray, notification, autostart and opener call it received, oldest first.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -131,6 +132,8 @@ class FakePlatform final : public Platform,
   bool run_main_thread_once();
   // Runs due work until none is left; how many ran.
   size_t run_main_thread();
+  // No work is queued or running; takes no lock.
+  bool main_thread_idle() const { return unfinished_.load() == 0; }
   // The loop has ended: queued work is dropped and posting fails.
   void close_main_thread();
   // Called after each post, outside the lock: a driver serving the main thread wakes on it.
@@ -179,6 +182,7 @@ class FakePlatform final : public Platform,
   std::condition_variable posted_cv_;
   std::function<void()> post_hook_;
   std::deque<Posted> queue_;
+  std::atomic<size_t> unfinished_ = 0;  // queued or running
   MainThreadMode mode_ = MainThreadMode::kRun;
   std::chrono::nanoseconds delay_{0};
   bool closed_ = false;

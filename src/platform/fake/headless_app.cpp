@@ -16,7 +16,8 @@ Result<std::unique_ptr<HeadlessApp>> HeadlessApp::start(Options options) {
   app->platform_ = std::make_unique<FakePlatform>(*app->clock_);
   app->platform_->set_app_data_dir(options.data_dir);
   FakePlatform* platform = app->platform_.get();
-  app->activity_->set_pump([platform] { return platform->run_main_thread_once(); });
+  app->activity_->set_pump([platform] { return platform->run_main_thread_once(); },
+                           [platform] { return platform->main_thread_idle(); });
   TaskActivity* activity = app->activity_.get();
   platform->set_post_hook([activity] { activity->notify(); });
   app->tasks_ = std::make_unique<TaskRuntime>(app->activity_.get());
