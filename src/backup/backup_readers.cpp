@@ -133,14 +133,53 @@ Result<std::vector<BackupRule>> read_all_rules(Database& db) {
                     });
 }
 
-Result<std::vector<ActivityEvent>> read_events_since(Database& db, const Clock& clock,
-                                                     const std::optional<std::string>& since) {
+Result<std::string> read_events_since_json(Database& db, const Clock& clock,
+                                           const std::optional<std::string>& since) {
   const DateTime now = clock.now();
-  return read_rows(db,
-                   "SELECT id, ts_start, ts_end, app_id, window_title_hash, url_domain, "
-                   "page_title, input_active, idle FROM activity_events",
-                   "ts_start > ?1", "ts_start", since,
-                   [&now](const Row& row) { return map_activity_event_row(row, now); });
+  const char* filter = since ? " WHERE ts_start > ?1" : "";
+  auto bind_since = [&since](Statement& st) { return since ? st.bind(*since) : st.bind(); };
+  auto conn = db.lock();
+  // The size and the rows from one state of the file.
+  DW_TRY(Transaction read, Transaction::begin(conn));
+  // Room for every row as written, a little over: keys, quotes, separators and times take at
+  // most kRowFrame bytes beside the texts, which escaping seldom lengthens.
+  constexpr int64_t kRowFrame = 200;
+  size_t room = 64;
+  {
+    DW_TRY(
+        Statement st,
+        Statement::prepare(conn, std::string("SELECT count(*), total(length(CAST(id AS BLOB)) + "
+                                             "length(CAST(app_id AS BLOB)) + "
+                                             "ifnull(length(CAST(window_title_hash AS BLOB)), 0) + "
+                                             "ifnull(length(CAST(url_domain AS BLOB)), 0) + "
+                                             "ifnull(length(CAST(page_title AS BLOB)), 0)) "
+                                             "FROM activity_events") +
+                                     filter));
+    DW_CHECK(bind_since(st));
+    DW_TRY(bool has, st.step());
+    if (has) {
+      room += static_cast<size_t>(sqlite3_column_int64(st.raw(), 0) * kRowFrame +
+                                  static_cast<int64_t>(sqlite3_column_double(st.raw(), 1)));
+    }
+  }
+  DW_TRY(Statement st,
+         Statement::prepare(conn, std::string("SELECT id, ts_start, ts_end, app_id, "
+                                              "window_title_hash, url_domain, page_title, "
+                                              "input_active, idle FROM activity_events") +
+                                      filter + " ORDER BY ts_start"));
+  DW_CHECK(bind_since(st));
+  std::string out;
+  out.reserve(room);
+  out.push_back('[');
+  for (bool first = true;; first = false) {
+    DW_TRY(bool more, st.step());
+    if (!more) break;
+    DW_TRY(ActivityEvent event, map_activity_event_row(st.row(), now));
+    if (!first) out.push_back(',');
+    to_json(event).dump_to(out);
+  }
+  out.push_back(']');
+  return out;
 }
 
 Result<std::vector<DailyAgg>> read_daily_aggs_since(Database& db,

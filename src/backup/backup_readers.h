@@ -51,9 +51,11 @@ std::optional<std::string> icon_data_url(std::string_view app_id,
 // The icons are read after the connection lock is released.
 Result<std::vector<AppWithIcon>> read_all_apps(Database& db, const std::filesystem::path& icon_dir);
 Result<std::vector<BackupRule>> read_all_rules(Database& db);
-// ts_start > since, by ts_start; an unparsable stored time reads as the clock's now.
-Result<std::vector<ActivityEvent>> read_events_since(Database& db, const Clock& clock,
-                                                     const std::optional<std::string>& since);
+// ts_start > since, by ts_start; an unparsable stored time reads as the clock's now. The JSON
+// array of the events, written row by row into one buffer sized ahead: a whole history is
+// hundreds of megabytes, and records, a tree of them and its text would each take as much again.
+Result<std::string> read_events_since_json(Database& db, const Clock& clock,
+                                           const std::optional<std::string>& since);
 // updated_at > since, by date.
 Result<std::vector<DailyAgg>> read_daily_aggs_since(Database& db,
                                                     const std::optional<std::string>& since);

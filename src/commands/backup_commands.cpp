@@ -80,7 +80,9 @@ Result<Json> import_restore_data_command(Database& db, const CommandArgs& args) 
 
 Result<Json> get_events_since_command(Database& db, const Clock& clock, const CommandArgs& args) {
   DW_TRY(auto since, since_argument(args));
-  return list_reply(read_events_since(db, clock, since), "获取活动事件失败");
+  auto text = read_events_since_json(db, clock, since);
+  if (!text.ok()) return command_failed("获取活动事件失败", text.error());
+  return Json::raw(std::move(text).value());
 }
 
 Result<Json> get_local_data_counts_command(Database& db) {

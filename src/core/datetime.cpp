@@ -56,17 +56,28 @@ unsigned days_in_month(int64_t y, unsigned m) {
   return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
 }
 
+// `value` in `width` digits, zero-padded (value < 10^width).
+void append_digits(std::string& out, uint64_t value, int width) {
+  char buf[20];
+  for (int i = width - 1; i >= 0; --i) {
+    buf[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(buf, static_cast<size_t>(width));
+}
+
 // Four digits within 0000..9999; outside it a sign, as ISO 8601 asks for longer years.
 void append_year(std::string& out, int64_t year) {
-  char buf[32];
   if (year >= 0 && year <= 9999) {
-    std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(year));
-  } else {
-    std::snprintf(buf, sizeof buf, "%+05lld", static_cast<long long>(year));
+    append_digits(out, static_cast<uint64_t>(year), 4);
+    return;
   }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%+05lld", static_cast<long long>(year));
   out.append(buf);
 }
 
+// Written digit by digit: a whole-history reply writes two of these per event.
 std::string to_text(const DateTime& t, std::string_view zone) {
   const int64_t days = floor_div(t.seconds, kSecondsPerDay);
   const int64_t secs = t.seconds - days * kSecondsPerDay;
@@ -74,21 +85,25 @@ std::string to_text(const DateTime& t, std::string_view zone) {
   std::string out;
   out.reserve(40);
   append_year(out, c.year);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "-%02u-%02uT%02d:%02d:%02d", c.month, c.day,
-                static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-                static_cast<int>(secs % 60));
-  out.append(buf);
+  const auto field = [&out](char separator, uint64_t value) {
+    out.push_back(separator);
+    append_digits(out, value, 2);
+  };
+  field('-', c.month);
+  field('-', c.day);
+  field('T', static_cast<uint64_t>(secs / 3600));
+  field(':', static_cast<uint64_t>(secs / 60 % 60));
+  field(':', static_cast<uint64_t>(secs % 60));
   const uint32_t n = t.nanos;
   if (n != 0) {
+    out.push_back('.');
     if (n % 1'000'000 == 0) {
-      std::snprintf(buf, sizeof buf, ".%03u", n / 1'000'000);
+      append_digits(out, n / 1'000'000, 3);
     } else if (n % 1'000 == 0) {
-      std::snprintf(buf, sizeof buf, ".%06u", n / 1'000);
+      append_digits(out, n / 1'000, 6);
     } else {
-      std::snprintf(buf, sizeof buf, ".%09u", n);
+      append_digits(out, n, 9);
     }
-    out.append(buf);
   }
   out.append(zone);
   return out;

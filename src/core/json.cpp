@@ -25,6 +25,7 @@ double Json::as_number() const {
 void Json::destroy() noexcept {
   switch (kind_) {
     case Kind::String:
+    case Kind::Raw:
       string_.~basic_string();
       break;
     case Kind::Array:
@@ -60,6 +61,7 @@ void Json::copy_scalar(const Json& other) {
 void Json::copy_from(const Json& other) {
   switch (other.kind_) {
     case Kind::String:
+    case Kind::Raw:
       new (&string_) std::string(other.string_);
       break;
     case Kind::Array:
@@ -78,6 +80,7 @@ void Json::copy_from(const Json& other) {
 void Json::move_from(Json&& other) noexcept {
   switch (other.kind_) {
     case Kind::String:
+    case Kind::Raw:
       new (&string_) std::string(std::move(other.string_));
       break;
     case Kind::Array:
@@ -154,6 +157,7 @@ bool operator==(const Json& a, const Json& b) {
     case Json::Kind::Real:
       return a.real_ == b.real_;
     case Json::Kind::String:
+    case Json::Kind::Raw:
       return a.string_ == b.string_;
     case Json::Kind::Array:
       return a.array_ == b.array_;
@@ -233,6 +237,16 @@ void write_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   size_t i = 0;
   while (i < text.size()) {
+    // Most text needs no escape: copy each plain run at once.
+    size_t plain = i;
+    while (plain < text.size()) {
+      const unsigned char p = static_cast<unsigned char>(text[plain]);
+      if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+      ++plain;
+    }
+    out.append(text.data() + i, plain - i);
+    i = plain;
+    if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       i += append_utf8_sequence(out, text, i);
@@ -384,12 +398,22 @@ void Json::dump_to(std::string& out) const {
       out.push_back('}');
       return;
     }
+    case Kind::Raw:
+      out.append(string_);
+      return;
   }
 }
 
 std::string Json::dump() const {
   std::string out;
   dump_to(out);
+  return out;
+}
+
+std::string Json::take_dump() && {
+  if (kind_ != Kind::Raw) return dump();
+  std::string out = std::move(string_);
+  destroy();
   return out;
 }
 

@@ -17,7 +17,9 @@ namespace dw {
 
 class Json {
  public:
-  enum class Kind { Null, Bool, Int, UInt, Real, String, Array, Object };
+  // Raw: a value already written as JSON text (a reply too large to build as a tree first); the
+  // writer copies it as it stands, and the accessors read it as no value of theirs.
+  enum class Kind { Null, Bool, Int, UInt, Real, String, Array, Object, Raw };
   using Array = std::vector<Json>;
   using Member = std::pair<std::string, Json>;
   using Object = std::vector<Member>;
@@ -61,6 +63,12 @@ class Json {
 
   static Json array(std::initializer_list<Json> items = {}) { return Json(Array(items)); }
   static Json object(std::initializer_list<Member> members = {}) { return Json(Object(members)); }
+  // `text` must be one compact JSON value, as dump() would write it.
+  static Json raw(std::string text) {
+    Json out(std::move(text));
+    out.kind_ = Kind::Raw;
+    return out;
+  }
 
   Kind kind() const { return kind_; }
   bool is_null() const { return kind_ == Kind::Null; }
@@ -72,6 +80,7 @@ class Json {
   bool is_string() const { return kind_ == Kind::String; }
   bool is_array() const { return kind_ == Kind::Array; }
   bool is_object() const { return kind_ == Kind::Object; }
+  bool is_raw() const { return kind_ == Kind::Raw; }
 
   // Accessors of another kind's value read as false, 0 or empty. The mutable container
   // accessors turn a value of another kind into an empty container of theirs first.
@@ -97,6 +106,8 @@ class Json {
   // Compact text: keys in stored order, reals as the shortest round-trip digits.
   std::string dump() const;
   void dump_to(std::string& out) const;
+  // The text of this value, moved out when it is raw (this value is null afterwards).
+  std::string take_dump() &&;
 
   friend bool operator==(const Json& a, const Json& b);
 

@@ -137,6 +137,7 @@ std::string describe_unexpected(const Json& value) {
     case Json::Kind::Array:
       return "sequence";
     case Json::Kind::Object:
+    case Json::Kind::Raw:  // never read from the page
       return "map";
   }
   return "null";

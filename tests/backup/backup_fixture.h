@@ -59,7 +59,9 @@ class BackupTest : public ::testing::Test, protected SqlHelpers {
   Json call_json(std::string_view name, std::string_view args = "{}") {
     auto r = dispatch(*state_, name, args);
     EXPECT_TRUE(r.ok()) << name << ": " << r.error();
-    return r.ok() ? *r : Json();
+    if (!r.ok()) return Json();
+    // A reply written ahead as text is read back as the page reads it.
+    return r->is_raw() ? parse_json(r->dump()).value() : *r;
   }
 
   PinnedClock clock{at("2025-03-10T12:00:00Z")};

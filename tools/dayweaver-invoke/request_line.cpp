@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "commands/reply_text.h"
 #include "core/datetime.h"
 #include "core/json.h"
 
@@ -15,8 +16,8 @@ constexpr std::string_view kOutOfRange = "the clock cannot reach that instant";
 // Ten years: beyond that an advance is a typing mistake, not a test.
 constexpr double kMaxAdvanceSeconds = 10.0 * 366 * 24 * 3600;
 
-std::string ok_line(const Json& result) { return "{\"ok\":" + result.dump() + "}"; }
-std::string err_line(std::string_view text) { return "{\"err\":" + json_quote(text) + "}"; }
+std::string ok_line(Json result) { return reply_text(std::move(result)); }
+std::string err_line(std::string_view text) { return reply_text(Error{std::string(text)}); }
 
 void skip_blanks(std::string_view s, size_t& i) {
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
@@ -192,7 +193,7 @@ std::string answer_line(HeadlessApp& app, std::string_view line) {
       args = *raw;
     }
     auto reply = app.call(name->as_string(), args);
-    return reply.ok() ? ok_line(*reply) : err_line(reply.error());
+    return reply_text(std::move(reply));
   }
   if (keys.size() != 1) return err_line(kBadRequest);
 

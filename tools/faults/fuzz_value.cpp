@@ -86,6 +86,10 @@ Value Value::from_json(const Json& json) {
       for (const auto& [key, item] : json.as_object()) v.members.emplace_back(key, from_json(item));
       return v;
     }
+    case Json::Kind::Raw: {
+      auto parsed = parse_json(json.dump());
+      return parsed.ok() ? from_json(*parsed) : null();
+    }
   }
   return null();
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/bridge_protocol.h"
 
+#include "commands/reply_text.h"
+
 namespace dw::desktop {
 
 namespace {
@@ -94,15 +96,7 @@ Result<BridgeCall> parse_bridge_message(std::string_view message) {
   return BridgeCall{value.as_array()[0].as_string(), value.as_array()[1].as_string()};
 }
 
-std::string bridge_reply(const Result<Json>& result) {
-  Json reply = Json::object();
-  if (result.ok()) {
-    reply.add("ok", *result);
-  } else {
-    reply.add("err", Json(result.error()));
-  }
-  return reply.dump();
-}
+std::string bridge_reply(Result<Json> result) { return reply_text(std::move(result)); }
 
 std::string event_script(std::string_view name, const Json& payload) {
   // Both arguments are JSON string literals, which are also JavaScript string literals.

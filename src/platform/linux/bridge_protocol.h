@@ -33,7 +33,7 @@ struct BridgeCall {
 Result<BridgeCall> parse_bridge_message(std::string_view message);
 
 // The answer the relay hands back: {"ok":RESULT} or {"err":TEXT}.
-std::string bridge_reply(const Result<Json>& result);
+std::string bridge_reply(Result<Json> result);
 
 // A script for the bridge world that delivers one event to the page's listeners.
 std::string event_script(std::string_view name, const Json& payload);

@@ -62,7 +62,7 @@ void answer_on_main(MainQueue& main, const std::shared_ptr<PendingReply>& pendin
                     Result<Json> result) {
   if (pending->answered.exchange(true)) return;
   const bool ok = result.ok();
-  (void)main.run_or_post([pending, text = bridge_reply(result), ok] { pending->send(text, ok); });
+  (void)main.run_or_post([pending, text = bridge_reply(std::move(result)), ok] { pending->send(text, ok); });
 }
 
 }  // namespace
