@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/log_targets.h"
 #include "core/panic.h"
+#include "storage/event_totals.h"
 #include "storage/schema.h"
 #include "tracking/permissions.h"
 
@@ -38,6 +39,8 @@ Result<std::shared_ptr<AppState>> setup_app(const SetupInputs& in) {
   if (ec) panic(fmt::format("无法创建应用数据目录: {}", ec.message()));
 
   DatabasePtr db = open_database(*dir, in.clock);
+  // The all-time totals are built off the connection's lock while the rest starts.
+  start_event_totals(*db);
 
   std::shared_ptr<AppState> state =
       make_app_state(db, in.clock, in.platform, in.tasks, *dir, in.exit_tracker);

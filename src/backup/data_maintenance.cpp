@@ -5,8 +5,12 @@
 #include <span>
 #include <string>
 
+#include "core/datetime.h"
 #include "core/log.h"
 #include "core/log_targets.h"
+#include "storage/activity_totals.h"
+#include "storage/app_usage_totals.h"
+#include "storage/event_totals.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -85,16 +89,34 @@ Json to_json(const DatabaseInfo& info) {
                        {"appCount", info.app_count}});
 }
 
+// The local days of the events' starts, from the activity totals while every one of them has
+// the four-digit form, in which date() and the totals' cut of datetime() agree.
+std::optional<int64_t> tracked_days_from_totals(Database::Conn& conn) {
+  auto totals = activity_totals(conn);
+  if (!totals.ok()) return std::nullopt;
+  for (const std::string& day : totals->active_days) {
+    if (!parse_day(day)) return std::nullopt;
+  }
+  return static_cast<int64_t>(totals->active_days.size());
+}
+
 DatabaseInfo database_info(Database& db) {
   DatabaseInfo info;
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(db.path(), ec);
   if (!ec) info.size_bytes = size;
-  auto conn = db.lock();
-  info.event_count = count_or_zero(conn, "SELECT COUNT(*) FROM activity_events");
-  info.tracked_days = count_or_zero(conn,
-                                    "SELECT COUNT(DISTINCT date(datetime(ts_start, 'localtime'))) "
-                                    "FROM activity_events WHERE idle = 0");
+  auto conn = lock_with_event_totals(db);
+  auto events = event_count(conn);
+  info.event_count =
+      events.ok() ? *events : count_or_zero(conn, "SELECT COUNT(*) FROM activity_events");
+  if (auto days = tracked_days_from_totals(conn)) {
+    info.tracked_days = *days;
+  } else {
+    info.tracked_days =
+        count_or_zero(conn,
+                      "SELECT COUNT(DISTINCT date(datetime(ts_start, 'localtime'))) "
+                      "FROM activity_events WHERE idle = 0");
+  }
   info.app_count = count_or_zero(conn, "SELECT COUNT(*) FROM apps");
   return info;
 }
@@ -119,11 +141,11 @@ Json to_json(const LocalDataCounts& c) {
 }
 
 Result<LocalDataCounts> local_data_counts(Database& db) {
-  auto conn = db.lock();
+  auto conn = lock_with_event_totals(db);
   LocalDataCounts c;
   DW_TRY(c.apps, count_table_rows(conn, "apps"));
   DW_TRY(c.categories, count_table_rows(conn, "categories"));
-  DW_TRY(c.events, count_table_rows(conn, "activity_events"));
+  DW_TRY(c.events, event_count(conn));
   DW_TRY(c.check_ins, count_table_rows(conn, "check_ins"));
   DW_TRY(c.goals, count_table_rows(conn, "goals"));
   c.achievements = count_table_rows(conn, "user_achievements").value_or(0);

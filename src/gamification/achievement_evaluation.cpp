@@ -16,6 +16,7 @@
 #include "gamification/achievement_store.h"
 #include "gamification/write_scope.h"
 #include "storage/activity_totals.h"
+#include "storage/event_totals.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -87,7 +88,8 @@ int32_t progress_of(int64_t value, int64_t target) {
 Result<std::vector<std::string>> evaluate_all_achievements(Database& db, const Clock& clock) {
   const DateTime now = clock.now();
   const Day today = local_day_of(now);
-  auto conn = db.lock();
+  // The pass may read the all-time totals.
+  auto conn = lock_with_event_totals(db);
   const PassInputs inputs = current_inputs(conn, today);
   if (unchanged_since_last_pass(conn, inputs)) return std::vector<std::string>{};
 

@@ -8,6 +8,7 @@
 #include "storage/activity_totals.h"
 #include "storage/category_breakdown.h"
 #include "storage/category_choice.h"
+#include "storage/event_totals.h"
 #include "storage/event_window.h"
 #include "storage/sql_like.h"
 #include "storage/statement.h"
@@ -128,7 +129,7 @@ Result<std::unordered_set<std::string>> focus_app_ids(Database::Conn& conn) {
 }
 
 int64_t query_usage_days(Database& db) {
-  auto conn = db.lock();
+  auto conn = lock_with_event_totals(db);
   auto totals = activity_totals(conn);
   return totals.ok() ? static_cast<int64_t>(totals->active_days.size()) : 0;
 }
@@ -162,7 +163,7 @@ int64_t query_day_category_count(Database& db, std::string_view date) {
 }
 
 int64_t query_total_focus_seconds(Database& db) {
-  auto conn = db.lock();
+  auto conn = lock_with_event_totals(db);
   auto measures = measure_all_time(conn);
   return measures.ok() ? measures->focus_sec : 0;
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "reports/app_usage_totals.h"
+#include "storage/app_usage_totals.h"
 #include "storage/category_choice.h"
+#include "storage/event_totals.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -32,7 +33,7 @@ Result<std::vector<UserAppCategory>> list_user_app_categories(Database& db) {
 }
 
 Result<std::vector<DetectedApp>> list_detected_apps(Database& db) {
-  auto conn = db.lock();
+  auto conn = lock_with_event_totals(db);
   DW_TRY(CategoryChooser chooser, CategoryChooser::load(conn));
   DW_TRY(auto apps,
          query_skip(conn, "SELECT app_id, process_name, display_name, icon_path FROM apps",

@@ -7,6 +7,7 @@
 #include "reports/top_apps.h"
 #include "storage/app_usage.h"
 #include "storage/category_breakdown.h"
+#include "storage/event_totals.h"
 #include "storage/event_window.h"
 #include "storage/record_json.h"
 
@@ -27,7 +28,8 @@ Json to_json(const DailySummary& s) {
 Result<DailySummary> compute_daily_summary(Database& db, const Day& day) {
   DailySummary summary;
   summary.date = format_day(day);
-  auto conn = db.lock();
+  // The hourly breakdown asks the totals how long the longest event is.
+  auto conn = lock_with_event_totals(db);
   DW_TRY(const std::vector<AppUsage> usage, app_usage_in_window(conn, day_window(day)));
   const UsageTotals totals = total_usage(usage);
   summary.total_active_sec = totals.active_sec;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/saturating.h"
+#include "core/string_hash.h"
 #include "reports/event_scan.h"
 
 namespace dw {
@@ -18,11 +19,6 @@ struct Tally {
   int64_t timed_active_events = 0;
   int64_t active_sec = 0;
   int64_t idle_sec = 0;
-};
-
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 void add_to(AppUsage& sum, const AppUsage& part) {

@@ -1,7 +1,5 @@
 #include "reports/hourly_breakdown.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
@@ -9,20 +7,13 @@
 #include <string>
 
 #include "core/saturating.h"
+#include "storage/app_usage_totals.h"
 #include "storage/event_window.h"
 #include "storage/statement.h"
 
 namespace dw {
 
 namespace {
-
-// ?1 a day before the day's start, ?2 and ?3 the day's window, ?4 its start in Unix seconds.
-const std::string kOverlappingEvents = fmt::format(
-    "SELECT ts_start, ts_end, idle FROM activity_events "
-    "WHERE ts_start >= ?1 AND ts_start < ?3 AND (ts_start >= ?2 OR unixepoch(ts_end) > ?4) "
-    "UNION ALL SELECT ts_start, ts_end, idle FROM activity_events "
-    "WHERE {} AND ts_start < ?1 AND unixepoch(ts_end) > ?4",
-    kLongEventCondition);
 
 struct LocalTime {
   int year, month, day, hour;
@@ -102,12 +93,16 @@ Result<std::vector<HourlyBreakdown>> hourly_breakdown(Database::Conn& conn, cons
     std::string start, end;
     std::optional<int64_t> idle;
   };
-  // Every event that overlaps the day. Those that start at most a day before it come from the
-  // range of ts_start; longer ones, which the tracker never writes but a restored backup may
-  // hold, from the small index of events longer than a day.
+  // Every event that overlaps the day: it starts no earlier than the longest event lasts before
+  // the day. The tracker ends its events at midnight, so that is a day unless a restored backup
+  // brought longer ones; a totals that cannot be read leaves it at a day.
+  const int64_t reach = std::max<int64_t>(86400, longest_event_seconds(conn).value_or(0));
   const EventWindow window = day_window(day);
   DW_TRY(auto rows, query_skip(
-                        conn, kOverlappingEvents,
+                        conn,
+                        "SELECT ts_start, ts_end, idle FROM activity_events "
+                        "WHERE ts_start >= ?1 AND ts_start < ?3 "
+                        "AND (ts_start >= ?2 OR unixepoch(ts_end) > ?4)",
                         [](const Row& row) -> Result<Span> {
                           Span s;
                           DW_TRY(s.start, row.text(0));
@@ -115,8 +110,8 @@ Result<std::vector<HourlyBreakdown>> hourly_breakdown(Database::Conn& conn, cons
                           DW_TRY(s.idle, row.opt_i64(2));
                           return s;
                         },
-                        bound_text(day_start.plus_seconds(-kLongEventSeconds)), window.start,
-                        window.end, day_start.seconds));
+                        bound_text(day_start.plus_seconds(-reach)), window.start, window.end,
+                        day_start.seconds));
   std::array<int64_t, 24> active{};
   std::array<int64_t, 24> idle{};
   for (const Span& span : rows) {

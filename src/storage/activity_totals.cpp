@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/saturating.h"
+#include "storage/event_totals.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -119,92 +120,6 @@ bool totals_are_current(Database::Conn& conn, const std::string& zone) {
   return same.ok() && *same == 1;
 }
 
-struct Scan {
-  std::map<std::string, ActiveAppTotal> apps;
-  std::map<std::string, int64_t> app_events;
-  std::map<std::string, int64_t> days;  // events per local day
-};
-
-// One pass over the non-idle events. The local date and the night flag are cut from one
-// 'localtime' reading per event, exactly as the triggers' day_of and night_of cut them.
-Result<Scan> scan_events(Database::Conn& conn) {
-  DW_TRY(Statement st,
-         Statement::prepare(conn, fmt::format("SELECT e.app_id, {}, "
-                                              "datetime(e.ts_start, 'localtime') "
-                                              "FROM activity_events e WHERE e.idle = 0",
-                                              seconds_of("e"))));
-  Scan scan;
-  for (;;) {
-    DW_TRY(bool more, st.step());
-    if (!more) break;
-    sqlite3_stmt* raw = st.raw();
-    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-    if (id == nullptr) continue;
-    const std::string app_id(id, static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
-    const int64_t secs = sqlite3_column_int64(raw, 1);
-    const auto* local = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
-    const std::string_view stamp =
-        local ? std::string_view(local, static_cast<size_t>(sqlite3_column_bytes(raw, 2)))
-              : std::string_view();
-    // "YYYY-MM-DD HH:MM:SS"
-    const bool night = stamp.size() >= 13 && stamp.substr(11, 2) >= "22";
-    ActiveAppTotal& total = scan.apps[app_id];
-    total.active_sec = saturating_add(total.active_sec, secs);
-    if (night) total.night_sec = saturating_add(total.night_sec, secs);
-    ++scan.app_events[app_id];
-    if (local) ++scan.days[std::string(stamp.substr(0, 10))];
-  }
-  return scan;
-}
-
-Result<void> create_totals(Database::Conn& conn, const Scan& scan, const std::string& zone) {
-  DW_CHECK(execute_batch(conn, kDropObjects));
-  DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
-  DW_CHECK(execute(conn,
-                   "INSERT INTO temp.activity_totals_source (data_version, zone) "
-                   "SELECT data_version, ?1 FROM pragma_data_version",
-                   zone));
-  {
-    DW_TRY(Statement st, Statement::prepare(conn,
-                                            "INSERT INTO temp.activity_app_totals (app_id, "
-                                            "active_events, active_sec, night_sec) "
-                                            "VALUES (?1, ?2, ?3, ?4)"));
-    for (const auto& [app_id, total] : scan.apps) {
-      DW_CHECK(st.bind(app_id, scan.app_events.at(app_id), total.active_sec, total.night_sec));
-      DW_CHECK(st.run());
-      sqlite3_reset(st.raw());
-    }
-  }
-  DW_TRY(Statement st, Statement::prepare(conn,
-                                          "INSERT INTO temp.activity_day_totals (day, "
-                                          "active_events) VALUES (?1, ?2)"));
-  for (const auto& [day, events] : scan.days) {
-    DW_CHECK(st.bind(day, events));
-    DW_CHECK(st.run());
-    sqlite3_reset(st.raw());
-  }
-  return {};
-}
-
-ActivityTotals totals_of(const Scan& scan) {
-  ActivityTotals out;
-  for (const auto& [app_id, total] : scan.apps) out.apps.emplace(app_id, total);
-  for (const auto& [day, events] : scan.days) out.active_days.push_back(day);
-  return out;
-}
-
-Result<ActivityTotals> build(Database::Conn& conn, const std::string& zone) {
-  DW_TRY(Scan scan, scan_events(conn));
-  DW_CHECK(execute_batch(conn, "SAVEPOINT activity_totals_build"));
-  if (create_totals(conn, scan, zone).ok()) {
-    (void)execute_batch(conn, "RELEASE activity_totals_build");
-  } else {
-    // The scan still answers; the next request tries again.
-    (void)execute_batch(conn, "ROLLBACK TO activity_totals_build; RELEASE activity_totals_build");
-  }
-  return totals_of(scan);
-}
-
 Result<ActivityTotals> read_totals(Database::Conn& conn) {
   ActivityTotals out;
   {
@@ -253,11 +168,68 @@ std::string local_zone_signature() {
   return signature;
 }
 
+Result<void> drop_activity_totals(Database::Conn& conn) {
+  return execute_batch(conn, kDropObjects);
+}
+
+bool activity_totals_current(Database::Conn& conn) {
+  return totals_are_current(conn, local_zone_signature());
+}
+
+Result<void> install_activity_totals(Database::Conn& conn, const EventTotalsScan& scan,
+                                     const std::string& zone) {
+  DW_CHECK(execute_batch(conn, kDropObjects));
+  DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
+  DW_CHECK(execute(conn,
+                   "INSERT INTO temp.activity_totals_source (data_version, zone) "
+                   "SELECT data_version, ?1 FROM pragma_data_version",
+                   zone));
+  {
+    DW_TRY(Statement st, Statement::prepare(conn,
+                                            "INSERT INTO temp.activity_app_totals (app_id, "
+                                            "active_events, active_sec, night_sec) "
+                                            "VALUES (?1, ?2, ?3, ?4)"));
+    for (const auto& [app_id, app] : scan.apps) {
+      if (app.active_events == 0) continue;
+      DW_CHECK(st.bind(app_id, app.active_events, app.active_sec, app.night_sec));
+      DW_CHECK(st.run());
+      DW_CHECK(st.reset());
+    }
+  }
+  DW_TRY(Statement st, Statement::prepare(conn,
+                                          "INSERT INTO temp.activity_day_totals (day, "
+                                          "active_events) VALUES (?1, ?2)"));
+  for (const auto& [day, events] : scan.days) {
+    if (events == 0) continue;
+    DW_CHECK(st.bind(day, events));
+    DW_CHECK(st.run());
+    DW_CHECK(st.reset());
+  }
+  return {};
+}
+
+ActivityTotals activity_totals_of(const EventTotalsScan& scan) {
+  ActivityTotals out;
+  for (const auto& [app_id, app] : scan.apps) {
+    if (app.active_events > 0)
+      out.apps.emplace(app_id, ActiveAppTotal{app.active_sec, app.night_sec});
+  }
+  for (const auto& [day, events] : scan.days) {
+    if (events > 0) out.active_days.push_back(day);
+  }
+  return out;
+}
+
 Result<ActivityTotals> activity_totals(Database::Conn& conn) {
   const std::string zone = local_zone_signature();
-  // One read transaction: the freshness check and the scan or the read see the same state.
+  // One read transaction: the freshness check and the build or the read see the same state.
   DW_CHECK(execute_batch(conn, "SAVEPOINT activity_totals"));
-  auto totals = totals_are_current(conn, zone) ? read_totals(conn) : build(conn, zone);
+  auto totals = [&conn, &zone]() -> Result<ActivityTotals> {
+    if (totals_are_current(conn, zone)) return read_totals(conn);
+    // The scan answers, whether or not the TEMP objects could be kept.
+    DW_TRY(EventTotalsScan built, build_event_totals(conn));
+    return activity_totals_of(built);
+  }();
   if (!execute_batch(conn, "RELEASE activity_totals").ok()) {
     (void)execute_batch(conn, "ROLLBACK TO activity_totals; RELEASE activity_totals");
   }

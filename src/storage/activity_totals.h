@@ -1,10 +1,10 @@
 #pragma once
 // All-time figures of the non-idle activity (seconds per application, seconds started at night
-// per application, the local days with activity) without reading every event on each request.
-// The first request scans the events once into TEMP objects of the connection: tables and
-// triggers on activity_events that keep them exact through every write of this connection. They
-// are rebuilt when another connection has written the file or the local time zone has changed,
-// as local days and hours depend on it; they are never written into the database file.
+// per application, the local days with activity) without reading every event on each request:
+// TEMP objects of the connection, tables and triggers on activity_events that keep them exact
+// through every write of this connection, built from every event (event_totals.h). They are
+// rebuilt when another connection has written the file or the local time zone has changed, as
+// local days and hours depend on it; they are never written into the database file.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "core/result.h"
 #include "storage/database.h"
+#include "storage/event_totals_scan.h"
 
 namespace dw {
 
@@ -28,8 +29,16 @@ struct ActivityTotals {
   std::vector<std::string> active_days;
 };
 
-// The caller holds the connection.
+// The caller holds the connection. Not current, they are built here.
 Result<ActivityTotals> activity_totals(Database::Conn& conn);
+
+// For event_totals.cpp: whether the TEMP objects are current, their creation from a scan made
+// in the zone `zone` (local_zone_signature), and what a scan alone answers.
+bool activity_totals_current(Database::Conn& conn);
+Result<void> drop_activity_totals(Database::Conn& conn);
+Result<void> install_activity_totals(Database::Conn& conn, const EventTotalsScan& scan,
+                                     const std::string& zone);
+ActivityTotals activity_totals_of(const EventTotalsScan& scan);
 
 // Identifies the local time zone in force: the TZ variable and the zone file it names (or the
 // system's), so that a changed zone is noticed.

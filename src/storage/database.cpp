@@ -33,6 +33,7 @@ Result<std::shared_ptr<Database>> Database::open(const std::string& path) {
 }
 
 Database::~Database() {
+  background_.stop();  // it may use the connection
   statements_.clear();
   sqlite3_close(db_);
 }

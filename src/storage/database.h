@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "storage/background_job.h"
 #include "storage/statement_cache.h"
 
 namespace dw {
@@ -38,12 +39,16 @@ class Database {
   };
   Conn lock();
 
+  // What is prepared for the connection off its lock (event_totals.h).
+  BackgroundJob& background() { return background_; }
+
  private:
   Database(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
   std::string path_;
   sqlite3* db_;
   StatementCache statements_;
   std::mutex mutex_;
+  BackgroundJob background_;
 };
 
 using DatabasePtr = std::shared_ptr<Database>;

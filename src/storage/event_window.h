@@ -3,9 +3,7 @@
 // instant of the day after its last. An event belongs to the local day it starts in, so every
 // report selects "ts_start >= start AND ts_start < end", which the index on ts_start serves.
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "core/datetime.h"
 
@@ -24,12 +22,5 @@ EventWindow days_window(const Day& first, const Day& last);
 // The stored text that bounds an instant in a comparison with stored start texts; past year 9999
 // a text above every four-digit year, as the stored form of such years would sort first.
 std::string bound_text(const DateTime& t);
-
-// Events longer than a day, which the tracker never writes (it ends its events at midnight) but a
-// restored backup may hold, have an index of their own under this condition, so that those
-// reaching into a day are found without reading every event before it.
-inline constexpr int64_t kLongEventSeconds = 86400;
-inline constexpr std::string_view kLongEventCondition =
-    "unixepoch(ts_end) - unixepoch(ts_start) > 86400";
 
 }  // namespace dw

@@ -1,13 +1,10 @@
 #include "storage/schema.h"
 
-#include <fmt/format.h>
-
 #include <string_view>
 
 #include "core/log.h"
 #include "core/log_targets.h"
 #include "storage/default_data.h"
-#include "storage/event_window.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -250,11 +247,6 @@ Result<void> init_schema(Database& db, const Clock& clock) {
   // Kept by the file: every later connection to it runs in WAL mode too (":memory:" stays as is).
   DW_CHECK(execute_batch(conn, "PRAGMA journal_mode=WAL"));
   DW_CHECK(execute_batch(conn, kSchema));
-  DW_CHECK(execute_batch(
-      conn, fmt::format("CREATE INDEX IF NOT EXISTS idx_events_long ON activity_events(ts_start, "
-                        "ts_end, idle) WHERE {};",
-                        kLongEventCondition)
-                .c_str()));
   for (std::string_view migration : kMigrations) {
     auto r = execute(conn, migration);
     if (!r.ok() && !migration_already_applied(r.error())) return std::move(r).take_error();

@@ -1,7 +1,7 @@
 // The kept per-application totals against a straight scan of every event, after every kind of
 // write the events can see.
 
-#include "reports/app_usage_totals.h"
+#include "storage/app_usage_totals.h"
 
 #include <gtest/gtest.h>
 

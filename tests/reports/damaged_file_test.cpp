@@ -10,7 +10,7 @@
 
 #include "gamification/achievement_metrics.h"
 #include "gamification/day_metrics.h"
-#include "reports/app_usage_totals.h"
+#include "storage/app_usage_totals.h"
 #include "reports/top_apps.h"
 #include "storage/event_window.h"
 #include "storage/schema.h"

@@ -55,7 +55,7 @@ TEST_F(SchemaTest, NewFileGetsTablesIndexesAndSeeds) {
             22);
   EXPECT_EQ(
       sql_int(*db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"),
-      13);
+      12);
   EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM categories"), 7);
   EXPECT_EQ(sql_int(*db, "SELECT COUNT(*) FROM rules WHERE enabled = 1 AND is_focus_whitelist = 0"),
             155);

@@ -1,8 +1,9 @@
-#include "reports/app_usage_totals.h"
+#include "storage/app_usage_totals.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/saturating.h"
+#include "storage/event_totals.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -28,7 +30,8 @@ constexpr int kLastEndStale = 1;  // last_end is only an upper bound of the ends
 constexpr int kRecount = 2;       // more than kExactEventLimit events at some point; sticky
 
 // Per app_id: `events` counts its events; total_sec is their exact sum of seconds unless kRecount
-// is set; last_end is the greatest ts_end when kLastEndStale is clear, and not below it when set.
+// is set; last_end is the greatest ts_end when kLastEndStale is clear, and not below it when set;
+// longest is at least the seconds of its longest event (a removed event may have been it).
 // This holds because every row of activity_events passed through the initial scan or through
 // these triggers. Nothing in the program writes events with REPLACE conflict resolution, whose
 // implicit deletes fire no delete trigger (the restore import uses INSERT OR IGNORE, whose
@@ -45,10 +48,10 @@ std::string seconds_of(std::string_view row) {
 std::string count_in(std::string_view row) {
   // A new end at or past last_end is the greatest end, whether or not last_end was stale.
   return fmt::format(
-      "INSERT INTO app_usage_totals (app_id, events, total_sec, last_end, stale) "
-      "VALUES ({0}.app_id, 1, {1}, {0}.ts_end, 0) "
+      "INSERT INTO app_usage_totals (app_id, events, total_sec, last_end, stale, longest) "
+      "VALUES ({0}.app_id, 1, {1}, {0}.ts_end, 0, max({1}, 0)) "
       "ON CONFLICT (app_id) DO UPDATE SET events = events + 1, "
-      "total_sec = total_sec + excluded.total_sec, "
+      "total_sec = total_sec + excluded.total_sec, longest = max(longest, excluded.longest), "
       "last_end = CASE WHEN last_end IS NULL OR excluded.last_end >= last_end "
       "THEN excluded.last_end ELSE last_end END, "
       "stale = (CASE WHEN last_end IS NULL OR excluded.last_end >= last_end "
@@ -69,7 +72,7 @@ std::string count_out(std::string_view row) {
 // count_out(OLD) then count_in(NEW) in one statement, for an event that keeps its application.
 std::string retime() {
   return fmt::format(
-      "UPDATE app_usage_totals SET total_sec = total_sec - {0} + {1}, "
+      "UPDATE app_usage_totals SET total_sec = total_sec - {0} + {1}, longest = max(longest, {1}), "
       "last_end = CASE WHEN last_end IS NULL OR NEW.ts_end >= last_end "
       "THEN NEW.ts_end ELSE last_end END, "
       "stale = CASE WHEN last_end IS NULL OR NEW.ts_end >= last_end THEN stale & ~{2} "
@@ -81,7 +84,8 @@ std::string retime() {
 std::string create_objects_sql() {
   return fmt::format(
       "CREATE TEMP TABLE app_usage_totals (app_id TEXT PRIMARY KEY, events INTEGER NOT NULL, "
-      "total_sec INTEGER NOT NULL, last_end TEXT, stale INTEGER NOT NULL);"
+      "total_sec INTEGER NOT NULL, last_end TEXT, stale INTEGER NOT NULL, "
+      "longest INTEGER NOT NULL);"
       "CREATE TEMP TABLE app_usage_totals_source (data_version INTEGER NOT NULL);"
       "CREATE TEMP TRIGGER app_usage_totals_insert AFTER INSERT ON main.activity_events "
       "BEGIN {0} END;"
@@ -103,16 +107,20 @@ constexpr const char* kDropObjects =
     "DROP TABLE IF EXISTS temp.app_usage_totals;"
     "DROP TABLE IF EXISTS temp.app_usage_totals_source;";
 
+// A recount of one application in table order: the order the sums of its events were kept in.
 struct Tally {
   int64_t events = 0;
-  int64_t total = 0;  // saturating, in table order
+  int64_t total = 0;  // saturating
   std::optional<std::string> last_end;
+  int64_t longest = 0;
 
   // Columns: seconds (INTEGER, or NULL when a time does not parse), ts_end.
   void add(sqlite3_stmt* st, int seconds_col, int end_col) {
     ++events;
     if (sqlite3_column_type(st, seconds_col) == SQLITE_INTEGER) {
-      total = saturating_add(total, sqlite3_column_int64(st, seconds_col));
+      const int64_t seconds = sqlite3_column_int64(st, seconds_col);
+      total = saturating_add(total, seconds);
+      longest = std::max(longest, seconds);
     }
     // The greatest text, as MAX() picks it.
     if (const auto* end = reinterpret_cast<const char*>(sqlite3_column_text(st, end_col))) {
@@ -122,31 +130,7 @@ struct Tally {
   }
 };
 
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using Tallies = std::unordered_map<std::string, Tally, StringHash, std::equal_to<>>;
-
-// A failing step fails both scans: a partial count would pass for the whole.
-Result<void> scan_events(Database::Conn& conn, Tallies& tallies) {
-  // Table order, as the recount below sums; no GROUP BY, which would sort every event first.
-  DW_TRY(Statement st, Statement::prepare(conn,
-                                          "SELECT app_id, unixepoch(ts_end) - unixepoch(ts_start), "
-                                          "ts_end FROM activity_events"));
-  for (;;) {
-    DW_TRY(const bool more, st.step());
-    if (!more) return {};
-    sqlite3_stmt* raw = st.raw();
-    const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-    if (id == nullptr) continue;
-    const std::string_view key(id, static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
-    auto it = tallies.find(key);
-    if (it == tallies.end()) it = tallies.emplace(std::string(key), Tally{}).first;
-    it->second.add(raw, 1, 2);
-  }
-}
-
+// A failing step fails the recount: a partial count would pass for the whole.
 Result<void> scan_app(Database::Conn& conn, const std::string& app_id, Tally& tally) {
   // idx_events_app_id yields one application's rows in rowid order: the full scan's order.
   DW_TRY(Statement st, Statement::prepare(conn,
@@ -160,12 +144,14 @@ Result<void> scan_app(Database::Conn& conn, const std::string& app_id, Tally& ta
   }
 }
 
-Result<void> store(Database::Conn& conn, const std::string& app_id, const Tally& tally) {
+Result<void> store(Database::Conn& conn, const std::string& app_id, int64_t events, int64_t total,
+                   const std::optional<std::string>& last_end, bool end_stale, int64_t longest) {
+  const int stale = (events > kExactEventLimit ? kRecount : 0) | (end_stale ? kLastEndStale : 0);
   DW_CHECK(execute(conn,
                    "INSERT OR REPLACE INTO temp.app_usage_totals "
-                   "(app_id, events, total_sec, last_end, stale) VALUES (?1, ?2, ?3, ?4, ?5)",
-                   app_id, tally.events, tally.total, tally.last_end,
-                   tally.events > kExactEventLimit ? kRecount : 0));
+                   "(app_id, events, total_sec, last_end, stale, longest) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                   app_id, events, total, last_end, stale, longest));
   return {};
 }
 
@@ -184,40 +170,6 @@ bool aggregate_is_current(Database::Conn& conn) {
                         "FROM temp.app_usage_totals_source AS s, pragma_data_version AS d",
                         read_i64);
   return same.ok() && *same == 1;
-}
-
-Result<void> create_aggregate(Database::Conn& conn, const Tallies& tallies) {
-  DW_CHECK(execute_batch(conn, kDropObjects));
-  DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
-  DW_CHECK(execute(conn,
-                   "INSERT INTO temp.app_usage_totals_source (data_version) "
-                   "SELECT data_version FROM pragma_data_version"));
-  for (const auto& [app_id, tally] : tallies) DW_CHECK(store(conn, app_id, tally));
-  return {};
-}
-
-std::unordered_map<std::string, AppUsageTotal> totals_of(Tallies tallies) {
-  std::unordered_map<std::string, AppUsageTotal> out;
-  out.reserve(tallies.size());
-  for (auto& [app_id, tally] : tallies) {
-    out.emplace(app_id, AppUsageTotal{tally.total, std::move(tally.last_end)});
-  }
-  return out;
-}
-
-// One scan of every event. The aggregate is kept only when the scan and the creation both
-// succeed; a failed creation leaves the scan to answer alone, a failed scan fails the read.
-Result<std::unordered_map<std::string, AppUsageTotal>> build(Database::Conn& conn) {
-  DW_CHECK(execute_batch(conn, "SAVEPOINT app_usage_totals_build"));
-  Tallies tallies;
-  auto complete = scan_events(conn, tallies);
-  const bool kept = complete.ok() && create_aggregate(conn, tallies).ok() &&
-                    execute_batch(conn, "RELEASE app_usage_totals_build").ok();
-  if (!kept) {
-    (void)execute_batch(conn, "ROLLBACK TO app_usage_totals_build; RELEASE app_usage_totals_build");
-  }
-  DW_CHECK(complete);
-  return totals_of(std::move(tallies));
 }
 
 Result<std::unordered_map<std::string, AppUsageTotal>> read_aggregate(Database::Conn& conn) {
@@ -245,7 +197,7 @@ Result<std::unordered_map<std::string, AppUsageTotal>> read_aggregate(Database::
   for (const std::string& app_id : stale) {
     Tally tally;
     DW_CHECK(scan_app(conn, app_id, tally));
-    (void)store(conn, app_id, tally);
+    (void)store(conn, app_id, tally.events, tally.total, tally.last_end, false, tally.longest);
     out[app_id] = AppUsageTotal{tally.total, std::move(tally.last_end)};
   }
   return out;
@@ -253,11 +205,64 @@ Result<std::unordered_map<std::string, AppUsageTotal>> read_aggregate(Database::
 
 }  // namespace
 
+bool app_usage_totals_current(Database::Conn& conn) { return aggregate_is_current(conn); }
+
+Result<void> drop_app_usage_totals(Database::Conn& conn) {
+  return execute_batch(conn, kDropObjects);
+}
+
+Result<int64_t> longest_event_seconds(Database::Conn& conn) {
+  if (!aggregate_is_current(conn)) {
+    DW_TRY(EventTotalsScan scan, build_event_totals(conn));
+    if (!aggregate_is_current(conn)) {
+      int64_t longest = 0;
+      for (const auto& [app_id, app] : scan.apps) longest = std::max(longest, app.longest_sec);
+      return longest;
+    }
+  }
+  return query_one(conn, "SELECT ifnull(max(longest), 0) FROM temp.app_usage_totals", read_i64);
+}
+
+Result<int64_t> event_count(Database::Conn& conn) {
+  if (!aggregate_is_current(conn)) {
+    DW_TRY(EventTotalsScan scan, build_event_totals(conn));
+    if (!aggregate_is_current(conn)) {
+      int64_t events = 0;
+      for (const auto& [app_id, app] : scan.apps) events += app.events;
+      return events;
+    }
+  }
+  return query_one(conn, "SELECT ifnull(sum(events), 0) FROM temp.app_usage_totals", read_i64);
+}
+
+Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan) {
+  DW_CHECK(execute_batch(conn, kDropObjects));
+  DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
+  DW_CHECK(execute(conn,
+                   "INSERT INTO temp.app_usage_totals_source (data_version) "
+                   "SELECT data_version FROM pragma_data_version"));
+  for (const auto& [app_id, app] : scan.apps) {
+    DW_CHECK(store(conn, app_id, app.events, app.total_sec, app.last_end, app.last_end_stale,
+                   app.longest_sec));
+  }
+  return {};
+}
+
 Result<std::unordered_map<std::string, AppUsageTotal>> app_usage_totals(Database::Conn& conn) {
-  // One read transaction: the freshness check, the scan or the aggregate and any recount all see
-  // the same state of the file.
+  // One read transaction: the freshness check, the build or the aggregate and any recount all
+  // see the same state of the file.
   DW_CHECK(execute_batch(conn, "SAVEPOINT app_usage_totals"));
-  auto totals = aggregate_is_current(conn) ? read_aggregate(conn) : build(conn);
+  auto totals = [&conn]() -> Result<std::unordered_map<std::string, AppUsageTotal>> {
+    if (aggregate_is_current(conn)) return read_aggregate(conn);
+    DW_TRY(EventTotalsScan built, build_event_totals(conn));
+    if (aggregate_is_current(conn)) return read_aggregate(conn);
+    // Not kept: the scan answers.
+    std::unordered_map<std::string, AppUsageTotal> out;
+    for (const auto& [app_id, app] : built.apps) {
+      if (app.events > 0) out.emplace(app_id, AppUsageTotal{app.total_sec, app.last_end});
+    }
+    return out;
+  }();
   if (!execute_batch(conn, "RELEASE app_usage_totals").ok()) {
     // Only what was written into the TEMP objects is lost; the next read rebuilds or recounts.
     (void)execute_batch(conn, "ROLLBACK TO app_usage_totals; RELEASE app_usage_totals");
