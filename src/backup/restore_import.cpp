@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/event_totals.h"
 #include "storage/statement.h"
 
 namespace dw {
@@ -38,10 +39,9 @@ class ListWriter {
 
 // One list, one transaction under the connection lock; a failure rolls the list back whole.
 template <class T, class Write>
-Result<uint64_t> import_list(Database& db, const std::optional<std::vector<T>>& members,
+Result<uint64_t> import_list(Database::Conn& conn, const std::optional<std::vector<T>>& members,
                              Counting counting, Write write) {
   if (!members) return uint64_t{0};
-  auto conn = db.lock();
   DW_TRY(Transaction tx, Transaction::begin(conn));
   uint64_t count = 0;
   {
@@ -53,6 +53,58 @@ Result<uint64_t> import_list(Database& db, const std::optional<std::vector<T>>& 
   }
   DW_CHECK(tx.commit());
   return count;
+}
+
+template <class T, class Write>
+Result<uint64_t> import_list(Database& db, const std::optional<std::vector<T>>& members,
+                             Counting counting, Write write) {
+  auto conn = db.lock();
+  return import_list(conn, members, counting, write);
+}
+
+Result<int64_t> write_event(ListWriter& list, const RestoreEvent& e);
+
+// While a long list of events is written, the pages of the indexes it reaches into stay in the
+// page cache instead of being read again and again from the file; the connection's own size, and
+// the memory, come back afterwards.
+class RoomForAMassWrite {
+ public:
+  explicit RoomForAMassWrite(Database::Conn& conn) : conn_(conn) {
+    auto size = query_one(conn, "PRAGMA cache_size", read_i64);
+    if (!size.ok() || !execute_batch(conn, "PRAGMA cache_size=-65536").ok()) return;  // KiB
+    previous_ = *size;
+  }
+  ~RoomForAMassWrite() {
+    if (!previous_) return;
+    const std::string restore = "PRAGMA cache_size=" + std::to_string(*previous_);
+    (void)execute_batch(conn_, restore.c_str());
+    (void)execute_batch(conn_, "PRAGMA shrink_memory");
+  }
+  RoomForAMassWrite(const RoomForAMassWrite&) = delete;
+  RoomForAMassWrite& operator=(const RoomForAMassWrite&) = delete;
+
+ private:
+  Database::Conn& conn_;
+  std::optional<int64_t> previous_;
+};
+
+// A long list of events is written without the all-time totals, whose triggers would cost more
+// than building them again beside the connection afterwards, and with room in the page cache.
+Result<uint64_t> import_events(Database& db,
+                               const std::optional<std::vector<RestoreEvent>>& events) {
+  constexpr size_t kManyEvents = 10000;
+  if (!events || events->size() < kManyEvents) {
+    return import_list(db, events, Counting::kInsertedOnly, write_event);
+  }
+  Result<uint64_t> done = uint64_t{0};
+  {
+    auto conn = db.lock();
+    DW_CHECK(drop_event_totals(conn));
+    const RoomForAMassWrite room(conn);
+    done = import_list(conn, events, Counting::kInsertedOnly, write_event);
+  }
+  start_event_totals(db);
+  return done;
 }
 
 // The rule reader writes "" for a rule without category; the column holds NULL for it.
@@ -264,7 +316,7 @@ Result<RestoreResult> import_restore_data(Database& db, const RestoreData& d) {
   DW_TRY(r.user_app_categories,
          import_list(db, d.user_app_categories, kEvery, write_user_app_category));
   DW_TRY(r.rules, import_list(db, d.rules, kEvery, write_rule));
-  DW_TRY(r.events, import_list(db, d.events, kInserted, write_event));
+  DW_TRY(r.events, import_events(db, d.events));
   DW_TRY(r.daily_aggs, import_list(db, d.daily_aggs, kEvery, write_daily_agg));
   DW_TRY(r.heatmap, import_list(db, d.heatmap_hourly, kEvery, write_heatmap_cell));
   DW_TRY(r.goals, import_list(db, d.goals, kEvery, write_goal));

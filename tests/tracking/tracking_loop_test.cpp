@@ -2,11 +2,15 @@
 // application, its page and the idle state change, with the filters, stops and failures.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "commands/dispatch.h"
 #include "loop_fixture.h"
 
 namespace dw::testing {
@@ -340,6 +344,43 @@ TEST_F(TrackingLoopTest, ASuspendEndsTheEventAtTheLastPassBeforeIt) {
                                "safari 12:00:04..12:00:06 active - -",
                            }));
   EXPECT_EQ(with_tracker([](Tracker& t) { return t.focus_streak_secs; }), 2u);
+}
+
+// True while another connection writes the file.
+bool file_is_being_written(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  const bool busy = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+  sqlite3_close(db);  // rolls back what it began
+  return busy;
+}
+
+TEST_F(TrackingLoopTest, PassesThatWaitForAnImportLoseNoTime) {
+  front("Code");
+  start_tracking();  // 09:00:00
+  advance(10);
+  std::string events;
+  for (int i = 0; i < 100000; ++i) {
+    events += (i ? "," : "") + std::string(R"({"id":"restored-)") + std::to_string(i) +
+              R"(","tsStart":"2024-01-01T00:00:00Z","tsEnd":"2024-01-01T00:00:01Z",)"
+              R"("appId":"code","inputActive":true,"idle":false})";
+  }
+  const std::string args = R"({"data":{"events":[)" + events + "]}}";
+  std::thread import([&] {
+    auto reply = dispatch(app().state(), "import_restore_data", args);
+    EXPECT_TRUE(reply.ok()) << reply.error();
+  });
+  // The passes come due while the import holds the database.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!file_is_being_written(dir_.path() / "data" / "dayweaver.db") &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::yield();
+  }
+  advance(20);
+  import.join();
+  advance(2);
+  EXPECT_EQ(event_lines().back(), "code 09:00:00..09:00:32 active - -");
+  EXPECT_EQ(text("SELECT CAST(count(*) AS TEXT) FROM activity_events"), "100001");
 }
 
 }  // namespace

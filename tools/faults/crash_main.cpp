@@ -3,7 +3,8 @@
 // The command driver tracking in real time under a stream of writes, killed with SIGKILL at a
 // random moment and started again on the same data directory, N times. After each kill the
 // database must pass the invariant checker, and the activity before the kill may lack at most
-// one sampling interval.
+// one sampling interval. The first kill comes while a large backup is imported, which holds the
+// database: then the activity may also lack the import's span.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -168,6 +169,22 @@ std::string write_line(std::mt19937_64& rng, int n) {
   }
 }
 
+// A restore of `events` events in 2024 with fresh random ids, as one request line.
+std::string import_line(std::mt19937_64& rng, int events) {
+  std::string line =
+      R"({"cmd":"import_restore_data","args":{"data":{"apps":[{"appId":"crash.import",)"
+      R"("processName":"imported","displayName":"Imported"}],"events":[)";
+  const int64_t first = 1704067200;  // 2024-01-01T00:00:00Z
+  for (int i = 0; i < events; ++i) {
+    const std::string start = dw::to_json_text(dw::DateTime::from_unix(first + i * 10));
+    const std::string end = dw::to_json_text(dw::DateTime::from_unix(first + i * 10 + 9));
+    line += (i ? ",{\"id\":\"" : "{\"id\":\"") + std::to_string(rng()) + "-" + std::to_string(i) +
+            R"(","tsStart":")" + start + R"(","tsEnd":")" + end +
+            R"(","appId":"crash.import","inputActive":true,"idle":false})";
+  }
+  return line + "]}}}";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +245,12 @@ int main(int argc, char** argv) {
         ask(R"({"cmd":"start_tracking","args":{}})", long_wait)) {
       tracking_since = unix_now();
     }
+    std::optional<double> import_since;
+    if (k == 1 && tracking_since) {
+      // Killed while the import holds the database, or soon after it.
+      if (driver.send(import_line(rng, 60000))) import_since = unix_now();
+      std::this_thread::sleep_until(kill_at);
+    }
     while (Clock::now() < kill_at) {
       // A kill that comes while a command runs is as welcome as one between commands.
       if (!ask(write_line(rng, writes), kill_at)) break;
@@ -246,10 +269,13 @@ int main(int argc, char** argv) {
               << std::chrono::duration<double>(Clock::now() - started).count() << " s";
     if (latest) std::cout << "; the activity recorded ends " << killed_at - *latest << " s before";
     std::cout << std::endl;
-    if (tracking_since && killed_at - *tracking_since > kSampleSeconds + kLateSeconds) {
+    // Passes wait while an import holds the database: its span may be lost too.
+    const double may_lack =
+        kSampleSeconds + kLateSeconds + (import_since ? killed_at - *import_since : 0.0);
+    if (tracking_since && killed_at - *tracking_since > may_lack) {
       if (!latest) {
         finding("kill " + std::to_string(k) + ": no activity recorded");
-      } else if (killed_at - *latest > kSampleSeconds + kLateSeconds) {
+      } else if (killed_at - *latest > may_lack) {
         finding("kill " + std::to_string(k) + ": the last " + std::to_string(killed_at - *latest) +
                 " s of activity are missing");
       }
