@@ -13,6 +13,7 @@
 #include "commands/command.h"
 #include "core/clock.h"
 #include "core/json.h"
+#include "restore_argument.h"
 #include "storage/database.h"
 #include "storage/schema.h"
 #include "synthetic_history.h"
@@ -30,34 +31,9 @@ Json args_of(const std::string& text) {
   return std::move(parsed).value();  // the dispatcher keeps the parsed tree; no copy of it
 }
 
-// The import's argument as the page sends it: 100,000 events of 60 applications, 2 s apart.
-const std::string& restore_arguments() {
-  static const std::string text = [] {
-    std::string apps;
-    for (int i = 0; i < 60; ++i) {
-      apps += (i ? "," : "") + std::string(R"({"appId":"app.)") + std::to_string(i) +
-              R"(","processName":"proc)" + std::to_string(i) + R"(","displayName":"App )" +
-              std::to_string(i) + R"(","iconPath":null,"iconData":null})";
-    }
-    std::string events;
-    events.reserve(100000 * 260);
-    for (int i = 0; i < 100000; ++i) {
-      const DateTime start = kEnd.plus_seconds(-2 * (100000 - i));
-      events += (i ? "," : "") + std::string(R"({"id":"ev-)") + std::to_string(i) +
-                R"(","tsStart":")" + to_json_text(start) + R"(","tsEnd":")" +
-                to_json_text(start.plus_seconds(2)) + R"(","appId":"app.)" +
-                std::to_string(i % 60) +
-                R"(","windowTitleHash":null,"urlDomain":"example.com","pageTitle":"A page",)"
-                R"("inputActive":true,"idle":false})";
-    }
-    return R"({"data":{"apps":[)" + apps + R"(],"events":[)" + events + "]}}";
-  }();
-  return text;
-}
-
 // From the argument text to the answer, as the dispatcher runs it.
 void BM_Backup_Import100kEvents(benchmark::State& state) {
-  const std::string& text = restore_arguments();
+  const std::string& text = bench::restore_argument_100k_events();
   const fs::path dir = fs::temp_directory_path() / ("dw-bench-" + std::to_string(::getpid()));
   for (auto _ : state) {
     state.PauseTiming();
@@ -77,7 +53,7 @@ BENCHMARK(BM_Backup_Import100kEvents)->Unit(benchmark::kMillisecond)->Iterations
 
 // The share of the import spent reading the argument text into the document.
 void BM_Backup_ReadRestoreDocument100kEvents(benchmark::State& state) {
-  const std::string& text = restore_arguments();
+  const std::string& text = bench::restore_argument_100k_events();
   for (auto _ : state) {
     const Json args = args_of(text);
     auto document = read_restore_data(*args.find("data"));
