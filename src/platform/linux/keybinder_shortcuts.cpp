@@ -31,11 +31,11 @@ bool key_down(Display* display, unsigned keycode) {
 
 Result<std::string> canonical_shortcut(std::string_view accelerator) {
   auto text = gtk_accelerator_text(accelerator);
-  if (!text.ok()) return make_error(std::string(kBadAccelerator));
+  if (!text.ok()) return service_error(kBadAccelerator);
   guint keyval = 0;
   GdkModifierType modifiers{};
   gtk_accelerator_parse(text->c_str(), &keyval, &modifiers);
-  if (keyval == 0) return make_error(std::string(kBadAccelerator));
+  if (keyval == 0) return service_error(kBadAccelerator);
   gchar* name = gtk_accelerator_name(gdk_keyval_to_lower(keyval), modifiers);
   std::string out = name != nullptr ? name : "";
   g_free(name);
@@ -79,11 +79,11 @@ Result<void> KeybinderShortcuts::add_shortcut(std::string_view accelerator,
   DW_TRY(std::string name, canonical_shortcut(accelerator));
   if (program_) {
     DW_TRY(std::string own, canonical_shortcut(program_->accelerator));
-    if (own == name) return make_error(std::string(kShortcutReserved));
+    if (own == name) return service_error(kShortcutReserved);
   }
-  if (page_.contains(name)) return make_error(std::string(kShortcutRegistered));
+  if (page_.contains(name)) return service_error(kShortcutRegistered);
   auto binding = bind(name, std::move(handler));
-  if (!binding.ok()) return make_error(std::string(kShortcutTaken));
+  if (!binding.ok()) return service_error(kShortcutTaken);
   page_.emplace(std::move(name), std::move(*binding));
   return ok();
 }
@@ -92,10 +92,10 @@ Result<void> KeybinderShortcuts::remove_shortcut(std::string_view accelerator) {
   DW_TRY(std::string name, canonical_shortcut(accelerator));
   if (program_) {
     DW_TRY(std::string own, canonical_shortcut(program_->accelerator));
-    if (own == name) return make_error(std::string(kShortcutReserved));
+    if (own == name) return service_error(kShortcutReserved);
   }
   auto found = page_.find(name);
-  if (found == page_.end()) return make_error(std::string(kShortcutNotRegistered));
+  if (found == page_.end()) return service_error(kShortcutNotRegistered);
   auto node = page_.extract(found);
   unbind(std::move(node.mapped()));
   return ok();

@@ -59,7 +59,7 @@ Result<std::vector<ChooserFilter>> read_filters(const CommandArgs& args) {
   DW_TRY(auto list, args.get_optional<Json>("filters"));
   std::vector<ChooserFilter> out;
   if (!list) return out;
-  if (!list->is_array()) return make_error(std::string(kBadFilters));
+  if (!list->is_array()) return service_error(kBadFilters);
   for (const Json& item : list->as_array()) {
     const CommandArgs filter("dialog.open", item);
     DW_TRY(std::string name, filter.get<std::string>("name"));
@@ -96,11 +96,11 @@ void DialogsService::message(const CommandArgs& args, Reply reply) {
     } else if (kind == "error") {
       type = GTK_MESSAGE_ERROR;
     } else if (kind && kind != "info") {
-      return make_error(std::string(kBadDialogKind));
+      return service_error(kBadDialogKind);
     }
     const std::string which = buttons.value_or("ok");
     if (which != "ok" && which != "ok_cancel" && which != "yes_no") {
-      return make_error(std::string(kBadDialogButtons));
+      return service_error(kBadDialogButtons);
     }
     if (which != "ok") type = kind ? type : GTK_MESSAGE_QUESTION;
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE,

@@ -18,7 +18,7 @@ namespace {
 
 Result<std::string> event_name(const CommandArgs& args) {
   DW_TRY(std::string name, args.get<std::string>("event"));
-  if (!valid_event_name(name)) return make_error(std::string(kBadEventName));
+  if (!valid_event_name(name)) return service_error(kBadEventName);
   return name;
 }
 
@@ -42,7 +42,7 @@ Result<Json> EventsService::unlisten(const CommandArgs& args) {
 
 Result<Json> EventsService::emit(const CommandArgs& args, bool to_target) {
   DW_TRY(std::string name, event_name(args));
-  if (name.starts_with(kShellEventPrefix)) return make_error(std::string(kReservedEventName));
+  if (name.starts_with(kShellEventPrefix)) return service_error(kReservedEventName);
   DW_TRY(auto payload, args.get_optional<Json>("payload"));
   if (to_target) {
     // A label, or {"kind": ..., "label": ...}; an event for a window that does not exist reaches
@@ -53,12 +53,12 @@ Result<Json> EventsService::emit(const CommandArgs& args, bool to_target) {
     const bool anywhere = kind != nullptr && kind->is_string() &&
                           (kind->as_string() == "Any" || kind->as_string() == "App");
     if (!anywhere) {
-      if (label == nullptr || !label->is_string()) return make_error(std::string(kBadTarget));
+      if (label == nullptr || !label->is_string()) return service_error(kBadTarget);
       if (label->as_string() != window_label_) return Json();
     }
   }
   if (!deliver_(name, payload.value_or(Json())).ok()) {
-    return make_error(std::string(kWindowNotFound));
+    return service_error(kWindowNotFound);
   }
   return Json();
 }

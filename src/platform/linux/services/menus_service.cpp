@@ -64,11 +64,11 @@ uint32_t node_of(GtkWidget* widget, const char* key) {
 
 Result<std::pair<unsigned, unsigned>> parse_accelerator(std::string_view text) {
   auto gtk = gtk_accelerator_text(text);
-  if (!gtk.ok()) return make_error(std::string(kBadAccelerator));
+  if (!gtk.ok()) return service_error(kBadAccelerator);
   guint key = 0;
   GdkModifierType mods{};
   gtk_accelerator_parse(gtk->c_str(), &key, &mods);
-  if (key == 0) return make_error(std::string(kBadAccelerator));
+  if (key == 0) return service_error(kBadAccelerator);
   return std::pair<unsigned, unsigned>{key, static_cast<unsigned>(mods)};
 }
 
@@ -111,19 +111,19 @@ bool MenusService::is_menu(uint32_t rid) const {
 Result<MenusService::Node*> MenusService::node(const CommandArgs& args, const char* key) {
   DW_TRY(uint32_t rid, args.get<uint32_t>(key));
   Node* n = find(rid);
-  if (n == nullptr) return make_error(std::string(kMenuNotFound));
+  if (n == nullptr) return service_error(kMenuNotFound);
   return n;
 }
 
 Result<MenusService::Node*> MenusService::menu_node(const CommandArgs& args) {
   DW_TRY(Node * n, node(args));
-  if (!is_container(n->kind)) return make_error(std::string(kNotAMenu));
+  if (!is_container(n->kind)) return service_error(kNotAMenu);
   return n;
 }
 
 Result<MenusService::Node*> MenusService::item_node(const CommandArgs& args) {
   DW_TRY(Node * n, node(args));
-  if (n->kind == MenuKind::kMenu) return make_error(std::string(kNotAnItem));
+  if (n->kind == MenuKind::kMenu) return service_error(kNotAnItem);
   return n;
 }
 
@@ -166,7 +166,7 @@ Result<MenusService::Node*> MenusService::create_node(MenuKind kind, const Json&
     DW_TRY(std::string which, args.get<std::string>("item"));
     auto it = std::find_if(kPredefined.begin(), kPredefined.end(),
                            [&](const auto& p) { return p.first == which; });
-    if (it == kPredefined.end()) return make_error(std::string(kUnknownPredefined));
+    if (it == kPredefined.end()) return service_error(kUnknownPredefined);
     n.predefined = which;
     n.text = text.value_or(std::string(it->second));
   } else {
@@ -187,7 +187,7 @@ Result<MenusService::Node*> MenusService::create_node(MenuKind kind, const Json&
     if (icon) {
       DW_TRY(RgbaImage pixels, parts_.find_image(*icon));
       GdkPixbuf* full = pixbuf_of(pixels);
-      if (full == nullptr) return make_error(std::string(kBadImage));
+      if (full == nullptr) return service_error(kBadImage);
       n.icon = gdk_pixbuf_scale_simple(full, kIconSize, kIconSize, GDK_INTERP_BILINEAR);
       g_object_unref(full);
     }
@@ -196,8 +196,8 @@ Result<MenusService::Node*> MenusService::create_node(MenuKind kind, const Json&
     DW_TRY(auto items, args.get_optional<std::vector<uint32_t>>("items"));
     for (uint32_t child : items.value_or(std::vector<uint32_t>{})) {
       const Node* c = find(child);
-      if (c == nullptr) return make_error(std::string(kMenuNotFound));
-      if (c->kind == MenuKind::kMenu) return make_error(std::string(kNotAnItem));
+      if (c == nullptr) return service_error(kMenuNotFound);
+      if (c->kind == MenuKind::kMenu) return service_error(kNotAnItem);
       n.children.push_back(child);
     }
   }
@@ -209,7 +209,7 @@ Result<Json> MenusService::create(const CommandArgs& args) {
   DW_TRY(std::string kind_text, args.get<std::string>("kind"));
   auto it = std::find_if(kKinds.begin(), kKinds.end(),
                          [&](const auto& k) { return k.first == kind_text; });
-  if (it == kKinds.end()) return make_error(std::string(kUnknownMenuKind));
+  if (it == kKinds.end()) return service_error(kUnknownMenuKind);
   DW_TRY(Node * n, create_node(it->second, args.raw()));
   return handle_json(*n);
 }
@@ -241,15 +241,15 @@ Result<Json> MenusService::add_items(const CommandArgs& args, std::optional<size
   DW_TRY(std::vector<uint32_t> items, args.get<std::vector<uint32_t>>("items"));
   for (uint32_t rid : items) {
     const Node* item = find(rid);
-    if (item == nullptr) return make_error(std::string(kMenuNotFound));
-    if (item->kind == MenuKind::kMenu) return make_error(std::string(kNotAnItem));
+    if (item == nullptr) return service_error(kMenuNotFound);
+    if (item->kind == MenuKind::kMenu) return service_error(kNotAnItem);
     if (is_container(item->kind) && contains(*item, menu->rid)) {
-      return make_error(std::string(kMenuCycle));
+      return service_error(kMenuCycle);
     }
   }
   size_t at = menu->children.size();
   if (position) {
-    if (*position > menu->children.size()) return make_error(std::string(kPositionPastEnd));
+    if (*position > menu->children.size()) return service_error(kPositionPastEnd);
     at = *position;
   }
   menu->children.insert(menu->children.begin() + static_cast<std::ptrdiff_t>(at), items.begin(),
@@ -262,7 +262,7 @@ Result<Json> MenusService::remove(const CommandArgs& args) {
   DW_TRY(Node * menu, menu_node(args));
   DW_TRY(uint32_t item, args.get<uint32_t>("item"));
   auto it = std::find(menu->children.begin(), menu->children.end(), item);
-  if (it == menu->children.end()) return make_error(std::string(kNotInMenu));
+  if (it == menu->children.end()) return service_error(kNotInMenu);
   menu->children.erase(it);
   refill(*menu);
   return Json();
@@ -284,7 +284,7 @@ Result<Json> MenusService::popup(const CommandArgs& args) {
   DW_TRY(GtkWidget * toplevel, parts_.windows.window_of(args));
   GdkWindow* gdk = gtk_widget_get_window(toplevel);
   if (!gtk_widget_get_visible(toplevel) || gdk == nullptr) {
-    return make_error(std::string(kWindowNotShown));
+    return service_error(kWindowNotShown);
   }
   DW_TRY(auto at, args.get_optional<Json>("at"));
   GdkRectangle rect{0, 0, 1, 1};
@@ -311,7 +311,7 @@ Result<Json> MenusService::popup(const CommandArgs& args) {
 
 Result<Json> MenusService::set_as_window_menu(const CommandArgs& args) {
   DW_TRY(Node * menu, node(args));
-  if (menu->kind != MenuKind::kMenu) return make_error(std::string(kNotAMenu));
+  if (menu->kind != MenuKind::kMenu) return service_error(kNotAMenu);
   DW_TRY(GtkWidget * toplevel, parts_.windows.window_of(args));
   (void)toplevel;
   Json previous;
@@ -328,7 +328,7 @@ Result<Json> MenusService::set_as_window_menu(const CommandArgs& args) {
 
 Result<Json> MenusService::set_accelerator(const CommandArgs& args) {
   DW_TRY(Node * n, item_node(args));
-  if (n->kind == MenuKind::kSubmenu) return make_error(std::string(kNotAnItem));
+  if (n->kind == MenuKind::kSubmenu) return service_error(kNotAnItem);
   DW_TRY(auto text, args.get_optional<std::string>("accelerator"));
   std::pair<unsigned, unsigned> accel{0, 0};
   if (text) {
@@ -356,13 +356,13 @@ Result<Json> MenusService::set_accelerator(const CommandArgs& args) {
 
 Result<Json> MenusService::set_icon(const CommandArgs& args) {
   DW_TRY(Node * n, node(args));
-  if (n->kind != MenuKind::kIcon) return make_error(std::string(kNotAnIconItem));
+  if (n->kind != MenuKind::kIcon) return service_error(kNotAnIconItem);
   DW_TRY(auto icon, args.get_optional<uint32_t>("icon"));
   GdkPixbuf* scaled = nullptr;
   if (icon) {
     DW_TRY(RgbaImage pixels, parts_.find_image(*icon));
     GdkPixbuf* full = pixbuf_of(pixels);
-    if (full == nullptr) return make_error(std::string(kBadImage));
+    if (full == nullptr) return service_error(kBadImage);
     scaled = gdk_pixbuf_scale_simple(full, kIconSize, kIconSize, GDK_INTERP_BILINEAR);
     g_object_unref(full);
   }
@@ -650,12 +650,12 @@ void MenusService::add_to(OperationTable& table) {
            })},
           {"is_checked", on_main_thread([this](const CommandArgs& a) -> Result<Json> {
              DW_TRY(Node * n, node(a));
-             if (n->kind != MenuKind::kCheck) return make_error(std::string(kNotACheckItem));
+             if (n->kind != MenuKind::kCheck) return service_error(kNotACheckItem);
              return Json(n->checked);
            })},
           {"set_checked", on_main_thread([this](const CommandArgs& a) -> Result<Json> {
              DW_TRY(Node * n, node(a));
-             if (n->kind != MenuKind::kCheck) return make_error(std::string(kNotACheckItem));
+             if (n->kind != MenuKind::kCheck) return service_error(kNotACheckItem);
              DW_TRY(bool checked, a.get<bool>("checked"));
              n->checked = checked;
              syncing_ = true;

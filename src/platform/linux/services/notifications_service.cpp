@@ -18,11 +18,11 @@ Json records_json(const std::vector<NotificationRecord>& records) {
 
 // Ids as a list of numbers or of {"id": n} objects.
 Result<std::vector<int32_t>> ids_of(const Json& list) {
-  if (!list.is_array()) return make_error(std::string(kBadNotificationIds));
+  if (!list.is_array()) return service_error(kBadNotificationIds);
   std::vector<int32_t> ids;
   for (const Json& item : list.as_array()) {
     const Json* id = item.is_object() ? item.find("id") : &item;
-    if (id == nullptr || !id->is_int()) return make_error(std::string(kBadNotificationIds));
+    if (id == nullptr || !id->is_int()) return service_error(kBadNotificationIds);
     ids.push_back(static_cast<int32_t>(id->as_int()));
   }
   return ids;
@@ -39,12 +39,12 @@ Result<Json> NotificationsService::show(const Json& options) {
   DW_TRY(auto sound, args.get_optional<std::string>("sound"));
   // An icon name of the theme; a path would have the daemon read a file the page names.
   if (icon && icon->find('/') != std::string::npos) {
-    return make_error(std::string(kNotificationIconNotAName));
+    return service_error(kNotificationIconNotAName);
   }
   auto shown = notifications_.show(
       Notification{.title = std::move(title), .body = body.value_or(""), .sound = sound}, id,
       icon.value_or(""));
-  if (!shown) return make_error(std::string(kTooManyNotifications));
+  if (!shown) return service_error(kTooManyNotifications);
   return Json(*shown);
 }
 
@@ -64,7 +64,7 @@ void NotificationsService::add_to(OperationTable& table) {
           {"show", show_one},
           {"batch", on_main_thread([this](const CommandArgs& a) -> Result<Json> {
              DW_TRY(Json list, a.get<Json>("notifications"));
-             if (!list.is_array()) return make_error(std::string(kBadNotificationIds));
+             if (!list.is_array()) return service_error(kBadNotificationIds);
              Json ids = Json::array();
              for (const Json& options : list.as_array()) {
                DW_TRY(Json id, show(options));

@@ -32,7 +32,7 @@ OperationRouter::OperationRouter(MainQueue& main, OperationTable table)
 void OperationRouter::run(const std::string& name, const std::string& args_json, Reply reply) {
   const auto found = table_.find(name);
   if (found == table_.end()) {
-    reply(make_error(std::string(kNotOffered)));
+    reply(service_error(kNotOffered));
     return;
   }
   auto args = parse_json(args_json.empty() ? "{}" : args_json);
@@ -48,7 +48,7 @@ void OperationRouter::run(const std::string& name, const std::string& args_json,
     return;
   }
   auto started = workers_.spawn(name, [&op, call] { run_call(op, call); });
-  if (!started.ok()) call->reply(make_error(std::string(kBusy)));
+  if (!started.ok()) call->reply(service_error(kBusy));
 }
 
 std::vector<std::string> OperationRouter::names() const {

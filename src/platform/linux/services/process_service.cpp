@@ -91,7 +91,7 @@ void ProcessService::add_to(OperationTable& table) {
                                          : Result<void>(std::move(command).take_error());
                         if (!started.ok()) {
                           log::warn(kShellLogTarget, "{}: {}", kRestartFailed, started.error());
-                          return make_error(std::string(kRestartFailed));
+                          return service_error(kRestartFailed);
                         }
                         log::info(kShellLogTarget, "页面请求重启: 新进程将在本进程结束后启动");
                         request_exit_(0);

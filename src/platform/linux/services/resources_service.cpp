@@ -12,7 +12,7 @@ void ResourcesService::add_to(OperationTable& table) {
                         for (const CloseResource& close : closers_) {
                           if (close(rid)) return Json();
                         }
-                        return make_error(std::string(kResourceNotFound));
+                        return service_error(kResourceNotFound);
                       })},
                  });
 }

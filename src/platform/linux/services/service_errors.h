@@ -4,9 +4,15 @@
 // are: "invalid args `{}` for command `{}`: {}".
 
 #include <array>
+#include <string>
 #include <string_view>
 
+#include "core/result.h"
+
 namespace dw::desktop {
+
+// The one way a service answers one of these texts.
+inline Error service_error(std::string_view text) { return make_error(std::string(text)); }
 
 // Routing
 inline constexpr std::string_view kNotOffered = "this operation is not offered on Linux";

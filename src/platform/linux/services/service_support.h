@@ -9,6 +9,7 @@
 #include "commands/command.h"
 #include "core/json.h"
 #include "core/result.h"
+#include "platform/linux/services/service_errors.h"
 
 namespace dw::desktop {
 
@@ -17,7 +18,5 @@ struct NamedOperation {
   std::string_view name;
   Result<Json> (Service::*run)(const CommandArgs& args);
 };
-
-inline Error service_error(std::string_view text) { return make_error(std::string(text)); }
 
 }  // namespace dw::desktop

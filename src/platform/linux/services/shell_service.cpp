@@ -10,15 +10,15 @@ Result<Json> ShellService::open(const CommandArgs& args) {
   DW_TRY(std::string target, args.get<std::string>("path"));
   DW_TRY(auto with, args.get_optional<std::string>("with"));
   // A program named by the page would run whatever it names.
-  if (with) return make_error(std::string(kOpenWithRefused));
+  if (with) return service_error(kOpenWithRefused);
   if (!pattern_.matches(target)) {
     log::info(kShellLogTarget, "页面请求打开的目标不被允许: {}", target);
-    return make_error(std::string(kOpenRefused));
+    return service_error(kOpenRefused);
   }
   auto opened = opener_.open_target(target);
   if (!opened.ok()) {
     log::warn(kShellLogTarget, "{}: {}", kOpenFailed, opened.error());
-    return make_error(std::string(kOpenFailed));
+    return service_error(kOpenFailed);
   }
   return Json();
 }

@@ -94,7 +94,7 @@ ShellServices::ShellServices(ShellServiceParts parts)
 
 Result<RgbaImage> ShellServices::find_image(uint32_t rid) {
   auto image = images_.image(rid);
-  if (!image) return make_error(std::string(kUnknownImage));
+  if (!image) return service_error(kUnknownImage);
   return *image;
 }
 

@@ -42,7 +42,7 @@ TrayService::Icon* TrayService::find_id(std::string_view id) {
 Result<TrayService::Icon*> TrayService::icon(const CommandArgs& args) {
   DW_TRY(uint32_t rid, args.get<uint32_t>("rid"));
   auto it = icons_.find(rid);
-  if (it == icons_.end()) return make_error(std::string(kTrayNotFound));
+  if (it == icons_.end()) return service_error(kTrayNotFound);
   return &it->second;
 }
 
@@ -50,13 +50,13 @@ Result<std::vector<uint8_t>> TrayService::icon_png(const std::optional<uint32_t>
   if (!image) return parts_.default_icon_png;
   DW_TRY(RgbaImage pixels, parts_.find_image(*image));
   GdkPixbuf* pixbuf = pixbuf_of(pixels);
-  if (pixbuf == nullptr) return make_error(std::string(kBadImage));
+  if (pixbuf == nullptr) return service_error(kBadImage);
   gchar* data = nullptr;
   gsize size = 0;
   const bool saved =
       gdk_pixbuf_save_to_bufferv(pixbuf, &data, &size, "png", nullptr, nullptr, nullptr) != FALSE;
   g_object_unref(pixbuf);
-  if (!saved) return make_error(std::string(kBadImage));
+  if (!saved) return service_error(kBadImage);
   std::vector<uint8_t> png(data, data + size);
   g_free(data);
   return png;
@@ -66,7 +66,7 @@ Result<void> TrayService::show_icon(Icon& icon, std::vector<uint8_t> png) {
   // A new name for every change: tray hosts keep an icon they have read by its name.
   const std::string name =
       "dayweaver-tray-" + std::to_string(icon.rid) + "-" + std::to_string(++icon.icon_serial);
-  if (!write_tray_icon(icon.dir, name, png)) return make_error(std::string(kTrayIconNotWritten));
+  if (!write_tray_icon(icon.dir, name, png)) return service_error(kTrayIconNotWritten);
   remove_icon_file(icon.dir, icon.icon_file);
   icon.icon_file = name;
   icon.png = std::move(png);
@@ -78,7 +78,7 @@ Result<void> TrayService::show_icon(Icon& icon, std::vector<uint8_t> png) {
 Result<void> TrayService::set_menu(Icon& icon, std::optional<uint32_t> menu_rid) {
   GtkWidget* menu = nullptr;
   if (menu_rid) {
-    if (!parts_.menus.is_menu(*menu_rid)) return make_error(std::string(kNotAMenu));
+    if (!parts_.menus.is_menu(*menu_rid)) return service_error(kNotAMenu);
     menu = parts_.menus.realize_menu(*menu_rid);
   } else {
     // A StatusNotifier item is shown only with a menu, if an empty one.
@@ -99,18 +99,18 @@ Result<Json> TrayService::create(const CommandArgs& args) {
   DW_TRY(auto menu_rid, args.get_optional<uint32_t>("menu"));
   DW_TRY(auto tooltip, args.get_optional<std::string>("tooltip"));
   DW_TRY(auto title, args.get_optional<std::string>("title"));
-  if (menu_rid && !parts_.menus.is_menu(*menu_rid)) return make_error(std::string(kNotAMenu));
+  if (menu_rid && !parts_.menus.is_menu(*menu_rid)) return service_error(kNotAMenu);
   const uint32_t rid = next_resource_id();
   const std::string tray_id = id.value_or("tray-" + std::to_string(rid));
   if (tray_id.empty() || tray_id == parts_.reserved_id || find_id(tray_id) != nullptr) {
-    return make_error(std::string(kTrayIdTaken));
+    return service_error(kTrayIdTaken);
   }
   DW_TRY(std::vector<uint8_t> png, icon_png(image));
 
   const std::string indicator_id = "dayweaver-tray-" + std::to_string(rid);
   AppIndicator* indicator =
       app_indicator_new(indicator_id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  if (indicator == nullptr) return make_error(std::string(kTrayNotCreated));
+  if (indicator == nullptr) return service_error(kTrayNotCreated);
   Icon& icon = icons_[rid];
   icon.rid = rid;
   icon.id = tray_id;
@@ -212,7 +212,7 @@ void TrayService::add_to(OperationTable& table) {
                dir = std::filesystem::path(*path);
                if (!dir.is_absolute() || !std::filesystem::is_directory(dir, ec) ||
                    !parts_.folder_was_picked || !parts_.folder_was_picked(dir)) {
-                 return make_error(std::string(kFolderNotPicked));
+                 return service_error(kFolderNotPicked);
                }
              }
              if (dir == i.dir) return Json();

@@ -73,7 +73,7 @@ Result<GtkWidget*> WindowsService::window_of(const CommandArgs& args) const {
   DW_TRY(auto label, args.get_optional<std::string>("label"));
   GtkWidget* window = window_.gtk_window();
   if (window == nullptr || (label && *label != window_.settings().label)) {
-    return make_error(std::string(kWindowNotFound));
+    return service_error(kWindowNotFound);
   }
   return window;
 }
@@ -203,7 +203,7 @@ void WindowsService::add_to(OperationTable& table) {
              GdkDisplay* display = gdk_display_get_default();
              GdkSeat* seat = gdk_display_get_default_seat(display);
              GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-             if (pointer == nullptr) return make_error(std::string(kNoPointer));
+             if (pointer == nullptr) return service_error(kNoPointer);
              int x = 0;
              int y = 0;
              gdk_device_get_position(pointer, nullptr, &x, &y);
