@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "commands/reply_text.h"
+
 namespace dw::desktop {
 namespace {
 
@@ -52,7 +54,7 @@ class BridgeScripts : public ::testing::Test {
     return out;
   }
   void reply(const std::string& name, const Result<Json>& result) {
-    eval("replies[" + Json(name).dump() + "] = " + Json(bridge_reply(result)).dump() + ";");
+    eval("replies[" + Json(name).dump() + "] = " + Json(reply_text(result)).dump() + ";");
   }
   // Invokes and records how the promise settled, as "ok:<JSON>" or "err:<text>".
   std::string invoke(const std::string& name, const std::string& args_js) {

@@ -1,7 +1,5 @@
 #include "platform/linux/bridge_protocol.h"
 
-#include "commands/reply_text.h"
-
 namespace dw::desktop {
 
 namespace {
@@ -95,8 +93,6 @@ Result<BridgeCall> parse_bridge_message(std::string_view message) {
   }
   return BridgeCall{value.as_array()[0].as_string(), value.as_array()[1].as_string()};
 }
-
-std::string bridge_reply(Result<Json> result) { return reply_text(std::move(result)); }
 
 std::string event_script(std::string_view name, const Json& payload) {
   // Both arguments are JSON string literals, which are also JavaScript string literals.

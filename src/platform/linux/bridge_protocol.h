@@ -32,9 +32,6 @@ struct BridgeCall {
 // A message of the relay: a JSON array of the command name and its arguments' JSON text.
 Result<BridgeCall> parse_bridge_message(std::string_view message);
 
-// The answer the relay hands back: {"ok":RESULT} or {"err":TEXT}.
-std::string bridge_reply(Result<Json> result);
-
 // A script for the bridge world that delivers one event to the page's listeners.
 std::string event_script(std::string_view name, const Json& payload);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/reply_text.h"
 #include "config/app_config.h"
 #include "core/log.h"
 #include "core/log_targets.h"
@@ -62,7 +63,8 @@ void answer_on_main(MainQueue& main, const std::shared_ptr<PendingReply>& pendin
                     Result<Json> result) {
   if (pending->answered.exchange(true)) return;
   const bool ok = result.ok();
-  (void)main.run_or_post([pending, text = bridge_reply(std::move(result)), ok] { pending->send(text, ok); });
+  (void)main.run_or_post(
+      [pending, text = reply_text(std::move(result)), ok] { pending->send(text, ok); });
 }
 
 }  // namespace
@@ -133,7 +135,7 @@ void CommandBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
     if (!allowed.ok()) {
       answer_on_main(main_, pending, std::move(allowed).take_error());
     } else if (!run_operation_) {
-      answer_on_main(main_, pending, make_error(std::string(kNotOffered)));
+      answer_on_main(main_, pending, service_error(kNotOffered));
     } else {
       run_operation_(call->name, call->args_json, [&main, pending](Result<Json> result) {
         answer_on_main(main, pending, std::move(result));
