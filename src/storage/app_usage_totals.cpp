@@ -211,28 +211,36 @@ Result<void> drop_app_usage_totals(Database::Conn& conn) {
   return execute_batch(conn, kDropObjects);
 }
 
-Result<int64_t> longest_event_seconds(Database::Conn& conn) {
+namespace {
+
+// One figure over every application: `sql` on the kept totals, built first when they are not
+// current; `of_scan` folds the build's scan when they could not be kept.
+template <class OfScan>
+Result<int64_t> over_every_app(Database::Conn& conn, std::string_view sql, OfScan of_scan) {
   if (!aggregate_is_current(conn)) {
     DW_TRY(EventTotalsScan scan, build_event_totals(conn));
     if (!aggregate_is_current(conn)) {
-      int64_t longest = 0;
-      for (const auto& [app_id, app] : scan.apps) longest = std::max(longest, app.longest_sec);
-      return longest;
+      int64_t figure = 0;
+      for (const auto& [app_id, app] : scan.apps) figure = of_scan(figure, app);
+      return figure;
     }
   }
-  return query_one(conn, "SELECT ifnull(max(longest), 0) FROM temp.app_usage_totals", read_i64);
+  return query_one(conn, sql, read_i64);
+}
+
+}  // namespace
+
+Result<int64_t> longest_event_seconds(Database::Conn& conn) {
+  return over_every_app(conn, "SELECT ifnull(max(longest), 0) FROM temp.app_usage_totals",
+                        [](int64_t longest, const AppEventTotals& app) {
+                          return std::max(longest, app.longest_sec);
+                        });
 }
 
 Result<int64_t> event_count(Database::Conn& conn) {
-  if (!aggregate_is_current(conn)) {
-    DW_TRY(EventTotalsScan scan, build_event_totals(conn));
-    if (!aggregate_is_current(conn)) {
-      int64_t events = 0;
-      for (const auto& [app_id, app] : scan.apps) events += app.events;
-      return events;
-    }
-  }
-  return query_one(conn, "SELECT ifnull(sum(events), 0) FROM temp.app_usage_totals", read_i64);
+  return over_every_app(
+      conn, "SELECT ifnull(sum(events), 0) FROM temp.app_usage_totals",
+      [](int64_t events, const AppEventTotals& app) { return events + app.events; });
 }
 
 Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan) {

@@ -38,10 +38,6 @@ int64_t date_ms(std::string_view s) {
 
 }  // namespace
 
-std::optional<int64_t> plain_unixepoch(std::string_view text) {
-  return PlainTimes().unixepoch(text);
-}
-
 std::optional<int64_t> PlainTimes::unixepoch(std::string_view s) {
   if (s.size() < 19) return std::nullopt;
   if (date_ms_ < 0 || std::memcmp(s.data(), date_, sizeof date_) != 0) {

@@ -9,14 +9,12 @@
 
 namespace dw {
 
-// For "YYYY-MM-DD", then "T" or a blank, "HH:MM:SS", an optional fraction of up to nine digits
-// and "Z", "z" or "±HH:MM", with every field in SQLite's range: what unixepoch() gives. Absent
-// for any other text, which only SQLite can read.
-std::optional<int64_t> plain_unixepoch(std::string_view text);
-
-// The same, keeping the date last read: rows read by start share most of their dates.
+// Keeps the date last read: rows read by start share most of their dates.
 class PlainTimes {
  public:
+  // For "YYYY-MM-DD", then "T" or a blank, "HH:MM:SS", an optional fraction of up to nine digits
+  // and "Z", "z" or "±HH:MM", with every field in SQLite's range: what unixepoch() gives. Absent
+  // for any other text, which only SQLite can read.
   std::optional<int64_t> unixepoch(std::string_view text);
 
  private:

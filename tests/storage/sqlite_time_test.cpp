@@ -24,7 +24,7 @@ std::optional<int64_t> sqlite_unixepoch(sqlite3* db, const std::string& text) {
   return out;
 }
 
-TEST(PlainUnixepoch, ReadsWhatItReadsAsSqliteDoesAndLeavesTheRestToSqlite) {
+TEST(PlainTimes, ReadsWhatItReadsAsSqliteDoesAndLeavesTheRestToSqlite) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   std::vector<std::string> texts = {"2024-05-01T10:00:00+00:00",
@@ -71,9 +71,11 @@ TEST(PlainUnixepoch, ReadsWhatItReadsAsSqliteDoesAndLeavesTheRestToSqlite) {
     }
     texts.push_back(s);
   }
+  // One reader for every text, so that its kept date is tried against every next one.
+  PlainTimes times;
   int read = 0;
   for (const std::string& text : texts) {
-    const auto mine = plain_unixepoch(text);
+    const auto mine = times.unixepoch(text);
     if (!mine) continue;  // SQLite's to read
     ++read;
     EXPECT_EQ(mine, sqlite_unixepoch(db, text)) << text;
@@ -81,7 +83,7 @@ TEST(PlainUnixepoch, ReadsWhatItReadsAsSqliteDoesAndLeavesTheRestToSqlite) {
   EXPECT_GT(read, 15000);
   for (const char* other : {"2024-05-01T10:00", "2024-05-01", " 2024-05-01T10:00:00Z", "garbage",
                             "2024-05-01T10:00:00.1234567890Z", "+12024-05-01T10:00:00+00:00"}) {
-    EXPECT_FALSE(plain_unixepoch(other)) << other;
+    EXPECT_FALSE(times.unixepoch(other)) << other;
   }
   sqlite3_close(db);
 }
