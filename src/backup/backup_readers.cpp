@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <unordered_set>
 
 #include "core/base64.h"
 #include "storage/app_icon_file.h"
@@ -111,8 +112,16 @@ Result<std::vector<AppWithIcon>> read_all_apps(Database& db, const fs::path& ico
                     "", map_app_row));
   std::vector<AppWithIcon> out;
   out.reserve(apps.size());
+  // Many ids share one file name ("a.b" and "a_b"): each file's bytes go into the reply once, to
+  // the first application that owns it, so a restored backup cannot multiply one large icon.
+  std::unordered_set<std::string> embedded;
   for (AppInfo& app : apps) {
-    auto data = icon_data_url(app.app_id, app.icon_path, icon_dir);
+    std::optional<std::string> data;
+    std::string file = icon_file_name(app.app_id);
+    if (!embedded.contains(file)) {
+      data = icon_data_url(app.app_id, app.icon_path, icon_dir);
+      if (data) embedded.insert(std::move(file));
+    }
     out.push_back({std::move(app), std::move(data)});
   }
   return out;

@@ -42,13 +42,14 @@ Json to_json(const BackupRule& item);
 // "data:image/png;base64,..." of the file at `icon_path`, only when it is the application's own
 // icon file in `icon_dir` (after following every link), a regular file of at most
 // kMaxIconBytes; otherwise absent. A restored backup names the paths: this way nothing outside
-// the icon folder is read, and no file is embedded for more than one application.
+// the icon folder is read.
 inline constexpr uintmax_t kMaxIconBytes = 1 << 20;
 std::optional<std::string> icon_data_url(std::string_view app_id,
                                          const std::optional<std::string>& icon_path,
                                          const std::filesystem::path& icon_dir);
 
-// The icons are read after the connection lock is released.
+// The icons are read after the connection lock is released; each icon file's bytes are in the
+// reply at most once (ids such as "a.b" and "a_b" share one file), for the first of its owners.
 Result<std::vector<AppWithIcon>> read_all_apps(Database& db, const std::filesystem::path& icon_dir);
 Result<std::vector<BackupRule>> read_all_rules(Database& db);
 // ts_start > since, by ts_start; an unparsable stored time reads as the clock's now. The JSON

@@ -212,5 +212,24 @@ TEST_F(BackupReaders, OnlyEachApplicationsOwnIconFileIsEmbedded) {
   }
 }
 
+TEST_F(BackupReaders, AnIconFileSharedByManyIdsIsInTheReplyOnce) {
+  // Every id below is cut to the file name "x___.png": a restored backup can name it hundreds of
+  // times. The first owner whose path names it carries the bytes; the others answer null.
+  fs::create_directories(icon_dir());
+  testing::write_file(icon_dir() / "x___.png", "PNG\x03");
+  const std::string shared = (icon_dir() / "x___.png").string();
+  exec(
+      "INSERT INTO apps (app_id, process_name, display_name, icon_path) VALUES "
+      "('x.,/', 'p', 'd', '/nowhere/x___.png'), ('x:;!', 'p', 'd', ?1), ('x@.,', 'p', 'd', ?1), "
+      "('x/:@', 'p', 'd', ?1), ('x___', 'p', 'd', ?1)",
+      shared);
+  Json apps = call_json("get_all_apps");
+  std::vector<std::string> with_data;
+  for (const Json& app : apps.as_array()) {
+    if (!app.find("iconData")->is_null()) with_data.push_back(app.find("appId")->as_string());
+  }
+  EXPECT_EQ(with_data, std::vector<std::string>{"x:;!"});
+}
+
 }  // namespace
 }  // namespace dw
