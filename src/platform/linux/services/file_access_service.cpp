@@ -43,6 +43,8 @@ Error errno_error(int error) {
 
 // A path that cannot be resolved says why only when it could lie in what was picked.
 Result<fs::path> resolved(const PickedPaths& picked, std::string_view text) {
+  // No file has a NUL in its name, so none that was picked.
+  if (text.find('\0') != std::string_view::npos) return service_error(kPathNotPicked);
   std::error_code error;
   auto path = resolve_path(fs::path(text), error);
   if (path) return *path;
