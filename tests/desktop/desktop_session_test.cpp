@@ -1071,6 +1071,7 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
       {"notification.delete_channel", R"({"ok":null})"},
       {"shell.open.allowed", R"({"ok":null})"},
       {"shell.open.refused", err(kOpenRefused)},
+      {"shell.open.nul", err(kOpenRefused)},
       {"shell.open.with", err(kOpenWithRefused)},
       {"acl.window.hide", err("Command window.hide not allowed by ACL")},
       {"acl.global_shortcut.is_registered",
@@ -1125,8 +1126,8 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
   EXPECT_TRUE(ok("notification.get_pending").is_array());
   // Only the allowed target reached the default handler.
   // The handler writes its file after creating it: wait for the whole line.
-  EXPECT_TRUE(eventually(
-      [&] { return read_file(opened) == "http://localhost:1420/dw-opened\n"; }, 10s))
+  EXPECT_TRUE(
+      eventually([&] { return read_file(opened) == "http://localhost:1420/dw-opened\n"; }, 10s))
       << read_file(opened);
 
   // Every allowed operation was called: those of the process service come after this count.

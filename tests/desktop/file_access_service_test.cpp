@@ -82,7 +82,7 @@ TEST_F(FileAccessTest, ReadsOnlyWhatWasPickedWithEveryLinkResolved) {
       {at("picked/" + long_name), std::nullopt, kFileSystemFailed},
       {"picked/a.txt", std::nullopt, kPathNotAbsolute},
       {"", std::nullopt, kPathNotAbsolute},
-      {at("picked/a.txt") + std::string(1, '\0') + "x", std::nullopt, kPathNotAbsolute},
+      {at("picked/a.txt") + std::string(1, '\0') + "x", std::nullopt, kPathNotPicked},
   };
   for (const Case& c : cases) {
     auto got = call("read_text_file", path_args(c.path));

@@ -55,17 +55,6 @@ bool legacy_system_tray() {
   return XGetSelectionOwner(x, XInternAtom(x, name.c_str(), False)) != 0;
 }
 
-}  // namespace
-
-bool write_tray_icon(const std::filesystem::path& dir, std::string_view name,
-                     const std::vector<uint8_t>& png) {
-  if (png.empty() || dir.empty()) return false;
-  return write_file(dir / (std::string(name) + ".png"),
-                    std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-}
-
-namespace {
-
 // The icon's name in `dir` for the tray host to look up, or absent. A template image is shown as
 // a symbolic icon, which the panel draws in its own colour.
 std::optional<std::string> write_icon(const std::filesystem::path& dir, const TraySpec& spec) {
@@ -76,7 +65,9 @@ std::optional<std::string> write_icon(const std::filesystem::path& dir, const Tr
       if (write_file(dir / (name + ".svg"), *svg)) return name;
     }
   }
-  if (!write_tray_icon(dir, kIconName, spec.icon_png)) return std::nullopt;
+  const std::string_view png(reinterpret_cast<const char*>(spec.icon_png.data()),
+                             spec.icon_png.size());
+  if (!write_file(dir / (std::string(kIconName) + ".png"), png)) return std::nullopt;
   return std::string(kIconName);
 }
 

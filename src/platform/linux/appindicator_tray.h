@@ -19,10 +19,6 @@ namespace dw::desktop {
 
 class MainQueue;
 
-// Writes `png` as DIR/NAME.png, where a tray host reads it by name from the theme path DIR.
-bool write_tray_icon(const std::filesystem::path& dir, std::string_view name,
-                     const std::vector<uint8_t>& png);
-
 class AppIndicatorTray final : public Tray {
  public:
   // The icon is written into `icon_dir` for the tray host to read.

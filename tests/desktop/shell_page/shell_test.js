@@ -263,6 +263,7 @@
   // Shell open: the stub handler records what it is handed.
   await check('shell.open.allowed', P.shell.open('http://localhost:1420/dw-opened'));
   await check('shell.open.refused', P.shell.open('https://elsewhere.invalid/'));
+  await check('shell.open.nul', P.shell.open('http://localhost:1420/dw\u0000x'));
   await check('shell.open.with', dw.invoke('shell.open', { path: 'http://localhost/', with: 'sh' }));
 
   // Outside the access list

@@ -8,38 +8,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "core/base64.h"
 #include "core/utf8.h"
 #include "platform/linux/services/resource_ids.h"
+#include "platform/linux/services/unique_fd.h"
 
 namespace dw::desktop {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  ~UniqueFd() { reset(); }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 Error errno_error(int error) {
   switch (error) {
@@ -63,22 +43,14 @@ Error errno_error(int error) {
 
 // A path that cannot be resolved says why only when it could lie in what was picked.
 Result<fs::path> resolved(const PickedPaths& picked, std::string_view text) {
+  // No file has a NUL in its name, so none that was picked.
+  if (text.find('\0') != std::string_view::npos) return service_error(kPathNotPicked);
   std::error_code error;
   auto path = resolve_path(fs::path(text), error);
   if (path) return *path;
   if (!error) return service_error(kPathNotAbsolute);
   if (!picked.allows(fs::path(text).lexically_normal())) return service_error(kPathNotPicked);
   return errno_error(error.value());
-}
-
-// Where an open descriptor really is, read back from the kernel.
-std::optional<fs::path> real_path(int fd) {
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  std::string target(4096, '\0');
-  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
-  if (n <= 0 || static_cast<size_t>(n) == target.size() || target[0] != '/') return std::nullopt;
-  target.resize(static_cast<size_t>(n));
-  return fs::path(target);
 }
 
 enum class Want { kFile, kFolder };
@@ -91,7 +63,7 @@ Result<UniqueFd> open_picked(const PickedPaths& picked, const fs::path& path, Wa
                     (want == Want::kFolder ? O_DIRECTORY : 0);
   UniqueFd fd(::open(path.c_str(), flags));
   if (fd.get() < 0) return errno_error(errno);
-  auto real = real_path(fd.get());
+  auto real = opened_path(fd.get());
   if (!real || !picked.allows(*real)) return service_error(kPathNotPicked);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return errno_error(errno);
@@ -172,7 +144,7 @@ Result<Json> FileAccessService::exists(const CommandArgs& args) {
     if (errno == ENOENT || errno == ENOTDIR) return Json(false);
     return errno_error(errno);
   }
-  auto real = real_path(fd.get());
+  auto real = opened_path(fd.get());
   if (!real || !picked_.allows(*real)) return service_error(kPathNotPicked);
   return Json(true);
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/services/picked_paths.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -29,6 +31,15 @@ std::optional<fs::path> resolve_path(const fs::path& path, std::error_code& erro
     resolved = resolved.parent_path();
   }
   return resolved;
+}
+
+std::optional<fs::path> opened_path(int fd) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string target(4096, '\0');
+  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+  if (n <= 0 || static_cast<size_t>(n) == target.size() || target[0] != '/') return std::nullopt;
+  target.resize(static_cast<size_t>(n));
+  return fs::path(target);
 }
 
 void PickedPaths::add_file(const fs::path& path) { add(files_, path); }

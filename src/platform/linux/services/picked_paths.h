@@ -36,4 +36,8 @@ class PickedPaths {
 std::optional<std::filesystem::path> resolve_path(const std::filesystem::path& path,
                                                   std::error_code& error);
 
+// Where an open descriptor really is, read back from the kernel: what to check once a resolved
+// path is opened, since a link may have been swapped in meanwhile.
+std::optional<std::filesystem::path> opened_path(int fd);
+
 }  // namespace dw::desktop

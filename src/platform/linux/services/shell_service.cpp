@@ -11,7 +11,8 @@ Result<Json> ShellService::open(const CommandArgs& args) {
   DW_TRY(auto with, args.get_optional<std::string>("with"));
   // A program named by the page would run whatever it names.
   if (with) return service_error(kOpenWithRefused);
-  if (!pattern_.matches(target)) {
+  // A NUL would cut the target short on its way to the handler: the pattern saw another text.
+  if (target.find('\0') != std::string::npos || !pattern_.matches(target)) {
     log::info(kShellLogTarget, "页面请求打开的目标不被允许: {}", target);
     return service_error(kOpenRefused);
   }

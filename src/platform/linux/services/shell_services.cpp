@@ -65,7 +65,7 @@ ShellServices::ShellServices(ShellServiceParts parts)
           .default_icon_png = icon_png(parts.context.default_window_icon),
           .reserved_id = std::string(kTrayId),
           .folder_was_picked =
-              [this](const std::filesystem::path& folder) { return folder_was_picked(folder); },
+              [this](const std::filesystem::path& folder) { return picked_.allows(folder); },
       }),
       autostart_(parts.autostart),
       dialogs_(DialogsServiceParts{
@@ -96,12 +96,6 @@ Result<RgbaImage> ShellServices::find_image(uint32_t rid) {
   auto image = images_.image(rid);
   if (!image) return service_error(kUnknownImage);
   return *image;
-}
-
-bool ShellServices::folder_was_picked(const std::filesystem::path& folder) const {
-  std::error_code error;
-  auto resolved = resolve_path(folder, error);
-  return resolved && picked_.allows(*resolved);
 }
 
 OperationTable ShellServices::operations() {

@@ -60,7 +60,6 @@ class ShellServices {
 
  private:
   Result<RgbaImage> find_image(uint32_t rid);
-  bool folder_was_picked(const std::filesystem::path& folder) const;
 
   PickedPaths picked_;
   FileAccessService files_;

@@ -3,9 +3,6 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include <system_error>
-
-#include "platform/linux/appindicator_tray.h"
 #include "platform/linux/services/menus_service.h"
 #include "platform/linux/services/resource_ids.h"
 #include "platform/linux/services/service_errors.h"
@@ -16,12 +13,6 @@ namespace {
 
 Json tray_handle(uint32_t rid, const std::string& id) {
   return Json::object({{"rid", rid}, {"id", id}});
-}
-
-void remove_icon_file(const std::filesystem::path& dir, const std::string& name) {
-  if (name.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove(dir / (name + ".png"), ec);
 }
 
 }  // namespace
@@ -63,15 +54,30 @@ Result<std::vector<uint8_t>> TrayService::icon_png(const std::optional<uint32_t>
 }
 
 Result<void> TrayService::show_icon(Icon& icon, std::vector<uint8_t> png) {
-  // A new name for every change: tray hosts keep an icon they have read by its name.
-  const std::string name =
-      "dayweaver-tray-" + std::to_string(icon.rid) + "-" + std::to_string(++icon.icon_serial);
-  if (!write_tray_icon(icon.dir, name, png)) return service_error(kTrayIconNotWritten);
-  remove_icon_file(icon.dir, icon.icon_file);
-  icon.icon_file = name;
-  icon.png = std::move(png);
-  app_indicator_set_icon_theme_path(icon.indicator, icon.dir.c_str());
-  app_indicator_set_icon_full(icon.indicator, name.c_str(), icon.tooltip.c_str());
+  DW_CHECK(icon.files->show(std::move(png)));
+  show_files(icon);
+  return ok();
+}
+
+// Every image has a name of its own: tray hosts keep an icon they have read by its name.
+void TrayService::show_files(Icon& icon) {
+  app_indicator_set_icon_theme_path(icon.indicator, icon.files->folder().c_str());
+  app_indicator_set_icon_full(icon.indicator, icon.files->name().c_str(), icon.tooltip.c_str());
+}
+
+Result<void> TrayService::set_folder(Icon& icon, const std::optional<std::string>& path) {
+  std::optional<IconFolder> folder;
+  if (!path) {
+    folder = open_icon_folder(parts_.icon_dir.native());
+    if (!folder) return service_error(kTrayIconNotWritten);
+  } else {
+    // Icon files are written there: only into a folder the user gave the page.
+    if (parts_.folder_was_picked) folder = open_icon_folder(*path, parts_.folder_was_picked);
+    if (!folder) return service_error(kFolderNotPicked);
+  }
+  if (folder->path == icon.files->folder()) return ok();
+  DW_CHECK(icon.files->move_to(std::move(*folder)));
+  show_files(icon);
   return ok();
 }
 
@@ -106,6 +112,8 @@ Result<Json> TrayService::create(const CommandArgs& args) {
     return service_error(kTrayIdTaken);
   }
   DW_TRY(std::vector<uint8_t> png, icon_png(image));
+  std::optional<IconFolder> folder = open_icon_folder(parts_.icon_dir.native());
+  if (!folder) return service_error(kTrayIconNotWritten);
 
   const std::string indicator_id = "dayweaver-tray-" + std::to_string(rid);
   AppIndicator* indicator =
@@ -115,7 +123,7 @@ Result<Json> TrayService::create(const CommandArgs& args) {
   icon.rid = rid;
   icon.id = tray_id;
   icon.indicator = indicator;
-  icon.dir = parts_.icon_dir;
+  icon.files.emplace(rid, std::move(*folder));
   icon.tooltip = tooltip.value_or("");
   app_indicator_set_title(indicator, icon.tooltip.c_str());
   app_indicator_set_label(indicator, title.value_or("").c_str(), "");
@@ -138,7 +146,6 @@ bool TrayService::close(uint32_t rid) {
     g_object_unref(icon.indicator);
   }
   if (icon.menu != nullptr) gtk_widget_destroy(icon.menu);
-  remove_icon_file(icon.dir, icon.icon_file);
   icons_.erase(it);
   return true;
 }
@@ -187,7 +194,7 @@ void TrayService::add_to(OperationTable& table) {
              DW_TRY(auto tooltip, a.get_optional<std::string>("tooltip"));
              i.tooltip = tooltip.value_or("");
              app_indicator_set_title(i.indicator, i.tooltip.c_str());
-             app_indicator_set_icon_full(i.indicator, i.icon_file.c_str(), i.tooltip.c_str());
+             app_indicator_set_icon_full(i.indicator, i.files->name().c_str(), i.tooltip.c_str());
              return Json();
            })},
           {"set_title", on_icon([](Icon& i, const CommandArgs& a) -> Result<Json> {
@@ -205,28 +212,7 @@ void TrayService::add_to(OperationTable& table) {
           {"set_show_menu_on_left_click", does_nothing},
           {"set_temp_dir_path", on_icon([this](Icon& i, const CommandArgs& a) -> Result<Json> {
              DW_TRY(auto path, a.get_optional<std::string>("path"));
-             std::filesystem::path dir = parts_.icon_dir;
-             if (path) {
-               // Icon files are written there: only into a folder the user gave the page.
-               std::error_code ec;
-               dir = std::filesystem::path(*path);
-               if (!dir.is_absolute() || !std::filesystem::is_directory(dir, ec) ||
-                   !parts_.folder_was_picked || !parts_.folder_was_picked(dir)) {
-                 return service_error(kFolderNotPicked);
-               }
-             }
-             if (dir == i.dir) return Json();
-             const std::filesystem::path old_dir = i.dir;
-             const std::string old_file = i.icon_file;
-             i.dir = dir;
-             i.icon_file.clear();
-             auto shown = show_icon(i, i.png);
-             if (!shown.ok()) {
-               i.dir = old_dir;
-               i.icon_file = old_file;
-               return std::move(shown).take_error();
-             }
-             remove_icon_file(old_dir, old_file);
+             DW_CHECK(set_folder(i, path));
              return Json();
            })},
       });

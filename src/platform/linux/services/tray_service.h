@@ -13,6 +13,7 @@
 
 #include "platform/linux/services/image_pixels.h"
 #include "platform/linux/services/operation.h"
+#include "platform/linux/services/tray_icon_files.h"
 
 typedef struct _AppIndicator AppIndicator;
 typedef struct _GtkWidget GtkWidget;
@@ -27,7 +28,8 @@ struct TrayServiceParts {
   std::filesystem::path icon_dir;         // where icon files go unless the page names a folder
   std::vector<uint8_t> default_icon_png;  // an icon made without one shows this
   std::string reserved_id;                // the program's own icon: not the page's to take
-  // Whether the user gave the page this folder (picked in a dialog of this run).
+  // Whether the user gave the page this folder (picked in a dialog of this run); asked about the
+  // folder with its links resolved.
   std::function<bool(const std::filesystem::path&)> folder_was_picked;
 };
 
@@ -50,10 +52,7 @@ class TrayService {
     AppIndicator* indicator = nullptr;
     GtkWidget* menu = nullptr;
     std::optional<uint32_t> menu_rid;
-    std::filesystem::path dir;
-    std::string icon_file;  // the current icon's name in `dir`, without ".png"
-    unsigned icon_serial = 0;
-    std::vector<uint8_t> png;
+    std::optional<TrayIconFiles> files;
     std::string tooltip;
   };
 
@@ -61,6 +60,8 @@ class TrayService {
   Result<Icon*> icon(const CommandArgs& args);
   Result<std::vector<uint8_t>> icon_png(const std::optional<uint32_t>& image) const;
   Result<void> show_icon(Icon& icon, std::vector<uint8_t> png);
+  Result<void> set_folder(Icon& icon, const std::optional<std::string>& path);
+  void show_files(Icon& icon);
   Result<void> set_menu(Icon& icon, std::optional<uint32_t> menu_rid);
   Icon* find_id(std::string_view id);
 
