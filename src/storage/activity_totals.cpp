@@ -222,18 +222,13 @@ ActivityTotals activity_totals_of(const EventTotalsScan& scan) {
 
 Result<ActivityTotals> activity_totals(Database::Conn& conn) {
   const std::string zone = local_zone_signature();
-  // One read transaction: the freshness check and the build or the read see the same state.
-  DW_CHECK(execute_batch(conn, "SAVEPOINT activity_totals"));
-  auto totals = [&conn, &zone]() -> Result<ActivityTotals> {
+  // The freshness check and the build or the read see the same state.
+  return in_one_read(conn, [&conn, &zone]() -> Result<ActivityTotals> {
     if (totals_are_current(conn, zone)) return read_totals(conn);
     // The scan answers, whether or not the TEMP objects could be kept.
     DW_TRY(EventTotalsScan built, build_event_totals(conn));
     return activity_totals_of(built);
-  }();
-  if (!execute_batch(conn, "RELEASE activity_totals").ok()) {
-    (void)execute_batch(conn, "ROLLBACK TO activity_totals; RELEASE activity_totals");
-  }
-  return totals;
+  });
 }
 
 }  // namespace dw

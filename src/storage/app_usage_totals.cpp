@@ -257,10 +257,8 @@ Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsSca
 }
 
 Result<std::unordered_map<std::string, AppUsageTotal>> app_usage_totals(Database::Conn& conn) {
-  // One read transaction: the freshness check, the build or the aggregate and any recount all
-  // see the same state of the file.
-  DW_CHECK(execute_batch(conn, "SAVEPOINT app_usage_totals"));
-  auto totals = [&conn]() -> Result<std::unordered_map<std::string, AppUsageTotal>> {
+  // The freshness check, the build or the aggregate and any recount all see the same state.
+  return in_one_read(conn, [&conn]() -> Result<std::unordered_map<std::string, AppUsageTotal>> {
     if (aggregate_is_current(conn)) return read_aggregate(conn);
     DW_TRY(EventTotalsScan built, build_event_totals(conn));
     if (aggregate_is_current(conn)) return read_aggregate(conn);
@@ -270,12 +268,7 @@ Result<std::unordered_map<std::string, AppUsageTotal>> app_usage_totals(Database
       if (app.events > 0) out.emplace(app_id, AppUsageTotal{app.total_sec, app.last_end});
     }
     return out;
-  }();
-  if (!execute_batch(conn, "RELEASE app_usage_totals").ok()) {
-    // Only what was written into the TEMP objects is lost; the next read rebuilds or recounts.
-    (void)execute_batch(conn, "ROLLBACK TO app_usage_totals; RELEASE app_usage_totals");
-  }
-  return totals;
+  });
 }
 
 }  // namespace dw

@@ -43,14 +43,10 @@ bool builds_in_background(Database::Conn& conn) {
 }
 
 Result<void> install(Database::Conn& conn, const EventTotalsScan& scan, const std::string& zone) {
-  DW_CHECK(execute_batch(conn, "SAVEPOINT event_totals_install"));
-  auto done = install_activity_totals(conn, scan, zone);
-  if (done.ok()) done = install_app_usage_totals(conn, scan);
-  if (done.ok()) done = execute_batch(conn, "RELEASE event_totals_install");
-  if (!done.ok()) {
-    (void)execute_batch(conn, "ROLLBACK TO event_totals_install; RELEASE event_totals_install");
-  }
-  return done;
+  DW_TRY(Transaction tx, Transaction::begin(conn));
+  DW_CHECK(install_activity_totals(conn, scan, zone));
+  DW_CHECK(install_app_usage_totals(conn, scan));
+  return tx.commit();
 }
 
 class Reader {
