@@ -177,13 +177,12 @@ bool activity_totals_current(Database::Conn& conn) {
 }
 
 Result<void> install_activity_totals(Database::Conn& conn, const EventTotalsScan& scan,
-                                     const std::string& zone) {
+                                     const std::string& zone, int64_t data_version) {
   DW_CHECK(execute_batch(conn, kDropObjects));
   DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
   DW_CHECK(execute(conn,
-                   "INSERT INTO temp.activity_totals_source (data_version, zone) "
-                   "SELECT data_version, ?1 FROM pragma_data_version",
-                   zone));
+                   "INSERT INTO temp.activity_totals_source (data_version, zone) VALUES (?1, ?2)",
+                   data_version, zone));
   {
     DW_TRY(Statement st, Statement::prepare(conn,
                                             "INSERT INTO temp.activity_app_totals (app_id, "

@@ -217,15 +217,18 @@ namespace {
 // current; `of_scan` folds the build's scan when they could not be kept.
 template <class OfScan>
 Result<int64_t> over_every_app(Database::Conn& conn, std::string_view sql, OfScan of_scan) {
-  if (!aggregate_is_current(conn)) {
-    DW_TRY(EventTotalsScan scan, build_event_totals(conn));
+  // As in app_usage_totals(): the check, a build and the figure from one state.
+  return in_one_read(conn, [&]() -> Result<int64_t> {
     if (!aggregate_is_current(conn)) {
-      int64_t figure = 0;
-      for (const auto& [app_id, app] : scan.apps) figure = of_scan(figure, app);
-      return figure;
+      DW_TRY(EventTotalsScan scan, build_event_totals(conn));
+      if (!aggregate_is_current(conn)) {
+        int64_t figure = 0;
+        for (const auto& [app_id, app] : scan.apps) figure = of_scan(figure, app);
+        return figure;
+      }
     }
-  }
-  return query_one(conn, sql, read_i64);
+    return query_one(conn, sql, read_i64);
+  });
 }
 
 }  // namespace
@@ -243,12 +246,12 @@ Result<int64_t> event_count(Database::Conn& conn) {
       [](int64_t events, const AppEventTotals& app) { return events + app.events; });
 }
 
-Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan) {
+Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan,
+                                      int64_t data_version) {
   DW_CHECK(execute_batch(conn, kDropObjects));
   DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
-  DW_CHECK(execute(conn,
-                   "INSERT INTO temp.app_usage_totals_source (data_version) "
-                   "SELECT data_version FROM pragma_data_version"));
+  DW_CHECK(execute(conn, "INSERT INTO temp.app_usage_totals_source (data_version) VALUES (?1)",
+                   data_version));
   for (const auto& [app_id, app] : scan.apps) {
     DW_CHECK(store(conn, app_id, app.events, app.total_sec, app.last_end, app.last_end_stale,
                    app.longest_sec));

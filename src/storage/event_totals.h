@@ -46,4 +46,8 @@ auto in_one_read(Database::Conn& conn, Read read) -> decltype(read()) {
   return result;
 }
 
+// For tests: runs on the building thread, under the lock, right before a build installs the
+// totals (another connection commits meanwhile). Empty: nothing runs.
+void set_event_totals_install_hook(std::function<void()> hook);
+
 }  // namespace dw

@@ -1,6 +1,6 @@
 // The all-time totals built beside the connection against the straight SQL reading of every
-// event: with writes made while the readers scanned, after a change of zone, and after another
-// connection wrote the file.
+// event: with writes made while the readers scanned, after a change of zone, after another
+// connection wrote the file (also just before a build installed them).
 
 #include "storage/event_totals.h"
 
@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "storage/activity_totals.h"
 #include "storage/app_usage_totals.h"
@@ -240,6 +242,41 @@ TEST_F(EventTotalsTest, TheLongestEventIsKnownThroughEveryWrite) {
   // Taken out, it may still have been the longest: the bound stays, as a bound may.
   conn_exec("DELETE FROM activity_events WHERE id = 'long'");
   EXPECT_GE(longest(), 606);
+}
+
+TEST_F(EventTotalsTest, ACommitBetweenTheScanAndTheInstallLeavesThemStale) {
+  auto other = Database::open(db->path()).value();
+  int written = 0;
+  auto write_outside = [&other, &written] {
+    auto conn = other->lock();
+    ASSERT_TRUE(
+        execute(conn,
+                "INSERT INTO activity_events (id, ts_start, ts_end, app_id) "
+                "VALUES (?1, '2030-01-01T10:00:00+00:00', '2030-01-01T11:00:00+00:00', 'd')",
+                "outside" + std::to_string(++written))
+            .ok());
+  };
+  const std::pair<const char*, std::function<void()>> builds[] = {
+      {"beside the connection", [this] { (void)kept(*db); }},
+      {"on it, for a figure over every application",
+       [this] {
+         auto conn = db->lock();
+         (void)event_count(conn);
+       }},
+  };
+  for (const auto& [where, build] : builds) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(kept(*db), expected(*db));
+    write_outside();  // stale: the next reader builds them
+    set_event_totals_install_hook([&write_outside, once = true]() mutable {
+      if (std::exchange(once, false)) write_outside();
+    });
+    const int before = written;
+    build();
+    set_event_totals_install_hook({});
+    ASSERT_EQ(written, before + 1) << "no build was installed";
+    EXPECT_EQ(kept(*db), expected(*db));
+  }
 }
 
 }  // namespace
