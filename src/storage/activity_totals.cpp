@@ -17,15 +17,17 @@ namespace dw {
 namespace {
 
 // Every expression reads a row of activity_events the way the day metrics do: whole seconds of
-// end minus start (0 when a time does not parse), the local date and hour of the start.
+// end minus start (0 when a time does not parse), the local date and hour of the start. The date
+// and hour are taken with date() and strftime(), not cut from the text: a year with a sign or
+// fewer than four digits moves them.
 std::string seconds_of(std::string_view row) {
   return fmt::format("COALESCE(unixepoch({0}.ts_end) - unixepoch({0}.ts_start), 0)", row);
 }
 std::string day_of(std::string_view row) {
-  return fmt::format("substr(datetime({0}.ts_start, 'localtime'), 1, 10)", row);
+  return fmt::format("date(datetime({0}.ts_start, 'localtime'))", row);
 }
 std::string night_of(std::string_view row) {
-  return fmt::format("(CAST(substr(datetime({0}.ts_start, 'localtime'), 12, 2) AS INTEGER) >= 22)",
+  return fmt::format("(CAST(strftime('%H', datetime({0}.ts_start, 'localtime')) AS INTEGER) >= 22)",
                      row);
 }
 
