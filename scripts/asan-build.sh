@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh core
 build=${DW_ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$build" -DDW_SANITIZE=address -DDW_BUILD_TESTS=OFF -DDW_BUILD_DESKTOP=OFF \
-  -DDW_BUILD_BENCH=OFF >/dev/null
+  -DDW_BUILD_BENCH=OFF -DDW_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "$@"

@@ -135,7 +135,17 @@ TEST_F(PanicHandlerTest, TwoPanickingThreadsWriteOneMarkerAndTwoLogEntries) {
         auto held = tracker->lock();  // both panics queue behind this
         std::thread first([] { panic("one"); });
         std::thread second([] { panic("two"); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // A panic logs its line before it waits for the tracker: both are queued once both
+        // lines are in.
+        const std::string log = (dir / "dayweaver.log").string();
+        for (int tries = 0; tries < 3000; ++tries) {
+          const std::string text = read_file(log);
+          if (text.find(":\none\n") != std::string::npos &&
+              text.find(":\ntwo\n") != std::string::npos) {
+            break;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         { auto release = std::move(held); }
         first.join();
         second.join();

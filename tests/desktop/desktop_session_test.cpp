@@ -619,15 +619,24 @@ TEST_F(GtkParts, TheGlobalShortcutReportsOnePressPerPressThenItsRelease) {
                                            [&](ShortcutState state) { seen.push_back(state); });
   ASSERT_TRUE(bound.ok()) << bound.error();
 
+  // The main loop runs until the count-th report is in and is a release.
+  auto released = [&](size_t count) {
+    return eventually(
+        [&] {
+          iterate(20ms);
+          return seen.size() >= count && seen.back() == ShortcutState::kReleased;
+        },
+        10s);
+  };
   // Held down for a while: the server may repeat the press; one is reported.
   ASSERT_EQ(std::system("xdotool keydown super+shift+f"), 0);
   iterate(800ms);
   ASSERT_EQ(std::system("xdotool keyup super+shift+f"), 0);
-  iterate(300ms);
+  EXPECT_TRUE(released(2));
   EXPECT_EQ(seen, (std::vector<ShortcutState>{ShortcutState::kPressed, ShortcutState::kReleased}));
 
   ASSERT_EQ(std::system("xdotool key super+shift+f"), 0);
-  iterate(300ms);
+  EXPECT_TRUE(released(4));
   EXPECT_EQ(seen.size(), 4u);
   ASSERT_EQ(std::system("xdotool key shift+f"), 0);  // not the shortcut
   iterate(200ms);
@@ -891,13 +900,21 @@ TEST_F(DesktopSession, ThePageReachesEveryShellServiceThroughItsInterfaces) {
   ASSERT_TRUE(step("STEP shortcut"));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(std::system("xdotool key ctrl+alt+k"), 0);
-  ASSERT_TRUE(step("RESULTS WRITTEN")) << read_file(log_dir() / "dayweaver.log");
+  // The restart keeps this run's log as the previous one, maybe before the test has looked.
+  std::string log;
+  auto results_written = [&] {
+    for (const char* name : {"dayweaver.log", "dayweaver.previous.log"}) {
+      log = read_file(log_dir() / name);
+      if (log.find("[shell-test] RESULTS WRITTEN") != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(eventually(results_written, 60s)) << read_file(log_dir() / "dayweaver.log");
 
-  // What the page called, before the restart begins a new log.
+  // What the page called before the restart.
   std::set<std::string> operations;
   std::set<std::string> services;
   {
-    const std::string log = read_file(log_dir() / "dayweaver.log");
     const std::string mark = "页面命令已答复: ";
     for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
       const size_t from = at + mark.size();

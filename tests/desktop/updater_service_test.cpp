@@ -199,23 +199,29 @@ TEST_F(UpdaterTest, AnythingButAGoodDownloadKeepsNothing) {
   TestKey other_key;
   std::string no_global = key_.sign(artifact);
   no_global.replace(no_global.find("timestamp"), 9, "timestamq");  // the trusted comment changed
+  // The artifact's route in flat fields: with a nested Route, GCC 12 at -O3 warns falsely that
+  // its text may be used uninitialised.
   struct Case {
     const char* name;
-    Route artifact;
+    int status;
+    std::string body;
+    bool truncated;
     std::string signature_text;
     std::string_view error;
   };
   const Case cases[] = {
-      {"signature of other bytes", {200, artifact}, key_.sign("other bytes"), kSignatureInvalid},
-      {"trusted comment changed", {200, artifact}, no_global, kSignatureInvalid},
-      {"another key", {200, artifact}, other_key.sign(artifact), kSignatureOtherKey},
-      {"not a signature", {200, artifact}, "untrusted comment: x\nAAAA\n", kSignatureInvalid},
-      {"truncated", {200, artifact, true}, key_.sign(artifact), kDownloadIncomplete},
-      {"too large", {200, std::string((1 << 20) + 1, 'x')}, key_.sign(artifact), kDownloadTooLarge},
-      {"error status", {500, artifact}, key_.sign(artifact), kUpdateServerError},
+      {"signature of other bytes", 200, artifact, false, key_.sign("other bytes"),
+       kSignatureInvalid},
+      {"trusted comment changed", 200, artifact, false, no_global, kSignatureInvalid},
+      {"another key", 200, artifact, false, other_key.sign(artifact), kSignatureOtherKey},
+      {"not a signature", 200, artifact, false, "untrusted comment: x\nAAAA\n", kSignatureInvalid},
+      {"truncated", 200, artifact, true, key_.sign(artifact), kDownloadIncomplete},
+      {"too large", 200, std::string((1 << 20) + 1, 'x'), false, key_.sign(artifact),
+       kDownloadTooLarge},
+      {"error status", 500, artifact, false, key_.sign(artifact), kUpdateServerError},
   };
   for (const Case& c : cases) {
-    serve(std::string(kArtifact), c.artifact);
+    serve(std::string(kArtifact), {c.status, c.body, c.truncated});
     serve_manifest(server_.url(kArtifact), c.signature_text);
     UpdaterService updater(settings());
     EXPECT_EQ(error_of(call(updater, "download", version_args("0.2.0"))), c.error) << c.name;

@@ -52,7 +52,7 @@
   await check('event.emit', S.event.emit('dw-test-event', { n: 1 }));
   await check('event.emit_to.main', S.event.emitTo('main', 'dw-test-event', { n: 2 }));
   await check('event.emit_to.other', S.event.emitTo('other', 'dw-test-event', { n: 3 }));
-  await timeout(300);
+  for (var e = 0; e < 100 && got.length < 2; e++) await timeout(100);
   await check('event.unlisten', unlisten());
   await S.event.emit('dw-test-event', { n: 4 });
   await check('event.emit.reserved', S.event.emit('dw://menu', {}));
@@ -72,7 +72,12 @@
   for (var w = 0; w < 50 && !(await S.window.isMaximized()); w++) await timeout(100);
   await check('window.is_maximized.after_toggle', S.window.isMaximized());
   await S.window.toggleMaximizeOnDrag();
-  for (w = 0; w < 50 && (await S.window.isMaximized()); w++) await timeout(100);
+  // Restored once the view is laid out at its old size again, which comes after the state.
+  var restored = JSON.stringify(results['window.innerSize'].ok);
+  for (w = 0; w < 50 && ((await S.window.isMaximized()) ||
+                         JSON.stringify(await S.webview.size()) !== restored); w++) {
+    await timeout(100);
+  }
   await check('window.is_maximized.after_second_toggle', S.window.isMaximized());
   await check('webview.list', S.webview.list());
   await check('webview.size', S.webview.size());
@@ -118,8 +123,12 @@
   await check('menu.set_as_window_menu', S.menu.setAsWindowMenu(menu));
   await timeout(300);
   await check('menu.set_as_app_menu', S.menu.setAsAppMenu(menu));
-  await timeout(300);
-  results['menu.view_below_bar'] = { ok: [before, await S.webview.position()] };
+  var after = await S.webview.position();
+  for (w = 0; w < 50 && after.y <= before.y; w++) {
+    await timeout(100);
+    after = await S.webview.position();
+  }
+  results['menu.view_below_bar'] = { ok: [before, after] };
   await check('menu.set_as_app_window_submenu', S.menu.setAsWindowsMenu(sub));
   await check('menu.set_as_app_help_submenu', S.menu.setAsHelpMenu(sub));
   await check('menu.popup', S.menu.popup(menu, { x: 60, y: 60 }));
