@@ -655,12 +655,14 @@ class TestNotificationDaemon {
     std::string sound;
   };
 
-  explicit TestNotificationDaemon(std::chrono::milliseconds delay = 0ms) : delay_(delay) {
+  // `hold`: each answer to Notify waits until release() (or 30 s, so nothing hangs).
+  explicit TestNotificationDaemon(bool hold = false) : held_(hold) {
     thread_ = std::thread([this] { run(); });
     std::unique_lock lock(mutex_);
     ready_cv_.wait(lock, [this] { return ready_; });
   }
   ~TestNotificationDaemon() {
+    release();
     g_main_context_invoke(
         context_,
         [](gpointer loop) -> gboolean {
@@ -671,6 +673,17 @@ class TestNotificationDaemon {
     thread_.join();
   }
   bool owns_name() const { return owns_name_; }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    release_cv_.notify_all();
+  }
+  int answered() {
+    std::lock_guard lock(mutex_);
+    return answered_;
+  }
   std::vector<Shown> shown() {
     std::lock_guard lock(mutex_);
     return shown_;
@@ -718,7 +731,11 @@ class TestNotificationDaemon {
       }
       g_variant_iter_free(actions);
       g_variant_unref(hints);
-      std::this_thread::sleep_for(self->delay_);
+      {
+        std::unique_lock lock(self->mutex_);
+        self->release_cv_.wait_for(lock, 30s, [self] { return !self->held_; });
+        ++self->answered_;
+      }
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
     }
   }
@@ -764,7 +781,9 @@ class TestNotificationDaemon {
     g_main_context_unref(context_);
   }
 
-  std::chrono::milliseconds delay_;
+  bool held_;
+  int answered_ = 0;
+  std::condition_variable release_cv_;
   std::thread thread_;
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
@@ -778,14 +797,14 @@ class TestNotificationDaemon {
 TEST_F(GtkParts, NotificationsReachTheDaemonWithoutHoldingUpTheCaller) {
   std::vector<TestNotificationDaemon::Shown> shown;
   {
-    // A daemon that takes its time: showing still returns at once.
-    TestNotificationDaemon daemon(1500ms);
+    // A daemon that does not answer yet: showing still returns, before any answer.
+    TestNotificationDaemon daemon(/*hold=*/true);
     ASSERT_TRUE(daemon.owns_name());
     LibnotifyNotifications notifications("Dayweaver");
-    const auto start = std::chrono::steady_clock::now();
     notifications.show_notification({.title = "专注完成", .body = "25m", .sound = "default"});
     notifications.show_notification({.title = "", .body = "", .sound = std::nullopt});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);  // a hang guard
+    EXPECT_EQ(daemon.answered(), 0);
+    daemon.release();
     ASSERT_TRUE(eventually([&] { return daemon.shown().size() == 2; }, 10s));
     shown = daemon.shown();
   }
