@@ -47,6 +47,20 @@ int64_t count_or_zero(Database::Conn& conn, std::string_view sql) {
   return query_one(conn, sql, read_i64).value_or(0);
 }
 
+Result<void> empty_tables(Database::Conn& conn, ClearScope scope) {
+  {
+    DW_TRY(Transaction tx, Transaction::begin(conn));
+    for (std::string_view table : tables_of(scope)) {
+      DW_CHECK(execute(conn, "DELETE FROM " + std::string(table)));
+    }
+    DW_CHECK(tx.commit());
+  }
+  if (auto r = execute_batch(conn, "VACUUM"); !r.ok()) {
+    log::warn(kDatabaseLogTarget, "VACUUM after clearing data failed: {}", r.error());
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<void> backup_database(Database& db, std::string_view dest_path) {
@@ -68,18 +82,21 @@ std::optional<ClearScope> parse_clear_scope(std::string_view text) {
 }
 
 Result<void> clear_data(Database& db, ClearScope scope) {
-  auto conn = db.lock();
+  if (scope == ClearScope::kGamification) {
+    auto conn = db.lock();
+    return empty_tables(conn, scope);
+  }
+  // The all-time totals' triggers would run for every deleted event, far longer than building
+  // the totals again afterwards, which starts however the clearing ends. A drop that fails only
+  // costs that time.
+  Result<void> done;
   {
-    DW_TRY(Transaction tx, Transaction::begin(conn));
-    for (std::string_view table : tables_of(scope)) {
-      DW_CHECK(execute(conn, "DELETE FROM " + std::string(table)));
-    }
-    DW_CHECK(tx.commit());
+    auto conn = db.lock();
+    (void)drop_event_totals(conn);
+    done = empty_tables(conn, scope);
   }
-  if (auto r = execute_batch(conn, "VACUUM"); !r.ok()) {
-    log::warn(kDatabaseLogTarget, "VACUUM after clearing data failed: {}", r.error());
-  }
-  return {};
+  start_event_totals(db);
+  return done;
 }
 
 Json to_json(const DatabaseInfo& info) {

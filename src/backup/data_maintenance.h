@@ -22,7 +22,9 @@ enum class ClearScope { kActivity, kGamification, kAll };
 std::optional<ClearScope> parse_clear_scope(std::string_view text);
 
 // Empties the scope's tables in one transaction, then compacts the file. Success once the
-// transaction committed: a compaction that fails afterwards is logged, the rows are gone.
+// transaction committed: a compaction that fails afterwards is logged, the rows are gone. A scope
+// with the events drops the all-time totals first and starts their build beside the connection
+// afterwards (event_totals.h).
 Result<void> clear_data(Database& db, ClearScope scope);
 
 struct DatabaseInfo {

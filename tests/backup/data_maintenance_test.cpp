@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <map>
+#include <set>
 #include <string>
 
 #include "backup_fixture.h"
+#include "storage/activity_totals.h"
+#include "storage/app_usage_totals.h"
+#include "storage/event_totals.h"
 
 namespace dw {
 namespace {
@@ -38,6 +44,16 @@ class DataMaintenance : public testing::BackupTest {
       INSERT INTO settings VALUES ('theme', 'dark');
       INSERT INTO focus_sessions (id, started_at, target_sec) VALUES ('f', 's', 1);
       INSERT INTO milestone_events VALUES ('m', 't', 's', 0, 'c');
+    )");
+  }
+  // Events of two applications beside fill_every_table's one: idle, at night, over two days.
+  void add_events() {
+    exec(R"(
+      INSERT INTO apps (app_id, process_name, display_name) VALUES ('b', 'p', 'd');
+      INSERT INTO activity_events (id, ts_start, ts_end, app_id, idle) VALUES
+        ('e1', '2025-03-08T09:00:00+00:00', '2025-03-08T10:00:00+00:00', 'a', 0),
+        ('e2', '2025-03-09T22:30:00+00:00', '2025-03-09T23:00:00+00:00', 'b', 0),
+        ('e3', '2025-03-10T07:00:00+00:00', '2025-03-10T07:20:00+00:00', 'b', 1);
     )");
   }
   // The tables that hold rows, in a fixed order.
@@ -137,6 +153,190 @@ TEST_F(DataMaintenance, ClearingSucceedsOnceCommittedEvenWhenCompactionFails) {
   EXPECT_EQ(call("clear_data", R"({"scope":"activity"})"), "null");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM activity_events"), 0);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM point_logs"), 1);
+}
+
+// The names of the triggers the connection runs while the object lives.
+class TriggerTrace {
+ public:
+  explicit TriggerTrace(Database& db) : db_(db) {
+    auto conn = db_.lock();
+    sqlite3_trace_v2(conn.raw(), SQLITE_TRACE_STMT, &TriggerTrace::on_statement, this);
+  }
+  ~TriggerTrace() {
+    auto conn = db_.lock();
+    sqlite3_trace_v2(conn.raw(), 0, nullptr, nullptr);
+  }
+  TriggerTrace(const TriggerTrace&) = delete;
+  TriggerTrace& operator=(const TriggerTrace&) = delete;
+
+  std::set<std::string> fired() {
+    auto conn = db_.lock();
+    return fired_;
+  }
+
+ private:
+  // A trigger's program starts with the text "-- TRIGGER name".
+  static int on_statement(unsigned, void* self, void*, void* text) {
+    const std::string_view sql = static_cast<const char*>(text);
+    if (sql.starts_with("-- TRIGGER ")) {
+      static_cast<TriggerTrace*>(self)->fired_.insert(std::string(sql.substr(11)));
+    }
+    return 0;
+  }
+
+  Database& db_;
+  std::set<std::string> fired_;
+};
+
+// Events, active days and seconds per application: from the all-time totals, or the plain way.
+std::string totals_kept(Database& db) {
+  auto conn = lock_with_event_totals(db);
+  std::string out = "events " + std::to_string(event_count(conn).value()) + ", days";
+  const ActivityTotals activity = activity_totals(conn).value();
+  for (const std::string& day : activity.active_days) out += " " + day;
+  const auto usage = app_usage_totals(conn).value();
+  const std::map<std::string, AppUsageTotal> apps(usage.begin(), usage.end());
+  for (const auto& [id, app] : apps) {
+    auto it = activity.apps.find(id);
+    out += ", " + id + " " + std::to_string(it != activity.apps.end() ? it->second.active_sec : 0) +
+           "/" + std::to_string(app.total_sec);
+  }
+  return out;
+}
+
+std::string totals_from_sql(Database& db) {
+  return "events " + testing::sql_text(db, "SELECT CAST(count(*) AS TEXT) FROM activity_events") +
+         ", days" +
+         testing::sql_text(db,
+                           "SELECT ifnull(group_concat(' ' || day, ''), '') FROM (SELECT DISTINCT "
+                           "date(ts_start, 'localtime') AS day FROM activity_events WHERE idle = 0 "
+                           "ORDER BY day)") +
+         testing::sql_text(
+             db,
+             "SELECT ifnull(group_concat(', ' || app_id || ' ' || active || '/' || total, ''), '') "
+             "FROM (SELECT app_id, sum(CASE WHEN idle = 0 THEN unixepoch(ts_end) - "
+             "unixepoch(ts_start) ELSE 0 END) AS active, sum(unixepoch(ts_end) - "
+             "unixepoch(ts_start)) AS total FROM activity_events GROUP BY app_id ORDER BY app_id)");
+}
+
+enum class Fault { kNone, kDeletion, kCompaction };
+struct ClearCase {
+  const char* name;
+  const char* scope;
+  bool while_built;  // right after a start, the totals' build under way
+  Fault fault;
+  const char* answer;
+};
+
+void PrintTo(const ClearCase& c, std::ostream* out) { *out << c.name; }
+
+class ClearingEvents : public DataMaintenance, public ::testing::WithParamInterface<ClearCase> {};
+
+// The totals' triggers, and those of a build under way, would run for every deleted event; none
+// runs, and the totals answer as the events stand afterwards, however the clearing ended.
+TEST_P(ClearingEvents, NoTriggerRunsForTheDeletedEventsAndTheTotalsStayRight) {
+  const ClearCase& c = GetParam();
+  fill_every_table();
+  add_events();
+  if (c.fault == Fault::kDeletion) {
+    exec(
+        "CREATE TABLE pinned (app_id TEXT REFERENCES apps(app_id)); "
+        "INSERT INTO pinned VALUES ('a')");
+  }
+  if (c.fault == Fault::kCompaction) sqlite3_limit(db->lock().raw(), SQLITE_LIMIT_ATTACHED, 0);
+  std::promise<void> scanning, go_on;
+  if (c.while_built) {
+    start_event_totals(*db, [&] {
+      scanning.set_value();
+      go_on.get_future().wait();
+    });
+    scanning.get_future().wait();
+  } else {
+    (void)lock_with_event_totals(*db);
+  }
+  const int64_t events = scalar("SELECT count(*) FROM activity_events");
+  {
+    TriggerTrace trace(*db);
+    EXPECT_EQ(call("clear_data", std::string(R"({"scope":")") + c.scope + "\"}"), c.answer);
+    if (c.while_built) go_on.set_value();
+    db->background().wait();
+    EXPECT_EQ(trace.fired(), std::set<std::string>{});
+  }
+  EXPECT_EQ(scalar("SELECT count(*) FROM activity_events"),
+            c.fault == Fault::kDeletion ? events : 0);
+  EXPECT_EQ(totals_kept(*db), totals_from_sql(*db));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ClearingEvents,
+    ::testing::Values(ClearCase{"Activity", "activity", false, Fault::kNone, "null"},
+                      ClearCase{"AllWhileBuilt", "all", true, Fault::kNone, "null"},
+                      ClearCase{"AllFailingDeletion", "all", false, Fault::kDeletion,
+                                "error: 清理数据失败: FOREIGN KEY constraint failed"},
+                      ClearCase{"AllFailingDeletionWhileBuilt", "all", true, Fault::kDeletion,
+                                "error: 清理数据失败: FOREIGN KEY constraint failed"},
+                      ClearCase{"ActivityFailingCompactionWhileBuilt", "activity", true,
+                                Fault::kCompaction, "null"}),
+    [](const ::testing::TestParamInfo<ClearCase>& info) { return info.param.name; });
+
+// Every table's rows, the schema and the pages, as the file holds them.
+std::string file_contents(Database& db) {
+  auto conn = db.lock();
+  std::string out;
+  const auto tables =
+      query_all(conn, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+                read_text)
+          .value();
+  for (const std::string& table : tables) {
+    out += table + ":";
+    Statement st = Statement::prepare(conn, "SELECT * FROM \"" + table + "\"").value();
+    while (st.step().value()) {
+      for (int i = 0; i < sqlite3_column_count(st.raw()); ++i) {
+        const auto* value = sqlite3_column_text(st.raw(), i);
+        out += value ? " " + std::string(reinterpret_cast<const char*>(value)) : " NULL";
+      }
+      out += ";";
+    }
+    out += "\n";
+  }
+  for (const char* sql :
+       {"SELECT group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), '\n') FROM "
+        "(SELECT * FROM sqlite_master ORDER BY name)",
+        "SELECT 'pages ' || page_count || ', free ' || freelist_count FROM pragma_page_count, "
+        "pragma_freelist_count"}) {
+    out += query_one(conn, sql, read_text).value() + "\n";
+  }
+  return out;
+}
+
+TEST_F(DataMaintenance, ClearingLeavesTheFileAsTheStatementsAloneDo) {
+  fill_every_table();
+  add_events();
+  const std::pair<ClearScope, const char*> cases[] = {
+      {ClearScope::kActivity,
+       "BEGIN DEFERRED; DELETE FROM activity_events; DELETE FROM daily_agg; "
+       "DELETE FROM heatmap_hourly; COMMIT; VACUUM"},
+      {ClearScope::kAll,
+       "BEGIN DEFERRED; DELETE FROM activity_events; DELETE FROM daily_agg; "
+       "DELETE FROM heatmap_hourly; DELETE FROM user_achievements; DELETE FROM check_ins; "
+       "DELETE FROM streaks; DELETE FROM protection_shields; DELETE FROM shield_usage; "
+       "DELETE FROM user_level; DELETE FROM point_logs; DELETE FROM daily_quests; "
+       "DELETE FROM goal_progress; DELETE FROM apps; DELETE FROM user_app_categories; "
+       "DELETE FROM goals; DELETE FROM settings; COMMIT; VACUUM"}};
+  int n = 0;
+  for (const auto& [scope, statements] : cases) {
+    const fs::path cleared = scratch() / ("cleared" + std::to_string(n) + ".db");
+    const fs::path reference = scratch() / ("reference" + std::to_string(n++) + ".db");
+    exec("VACUUM INTO ?1", cleared.string());
+    exec("VACUUM INTO ?1", reference.string());
+    DatabasePtr by_command = Database::open(cleared.string()).value();
+    DatabasePtr alone = Database::open(reference.string()).value();
+    (void)lock_with_event_totals(*by_command);  // built, as the program keeps them
+    ASSERT_TRUE(clear_data(*by_command, scope).ok());
+    by_command->background().wait();
+    testing::sql_exec(*alone, statements);
+    EXPECT_EQ(file_contents(*by_command), file_contents(*alone));
+  }
 }
 
 TEST_F(DataMaintenance, TheCopyIsAWholeDatabaseAndAnExistingFileIsRefused) {
