@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 
-#include "core/datetime.h"
 #include "core/log.h"
 #include "core/log_targets.h"
 #include "storage/activity_totals.h"
@@ -106,17 +105,6 @@ Json to_json(const DatabaseInfo& info) {
                        {"appCount", info.app_count}});
 }
 
-// The local days of the events' starts, from the activity totals while every one of them has
-// the four-digit form, in which date() and the totals' cut of datetime() agree.
-std::optional<int64_t> tracked_days_from_totals(Database::Conn& conn) {
-  auto totals = activity_totals(conn);
-  if (!totals.ok()) return std::nullopt;
-  for (const std::string& day : totals->active_days) {
-    if (!parse_day(day)) return std::nullopt;
-  }
-  return static_cast<int64_t>(totals->active_days.size());
-}
-
 DatabaseInfo database_info(Database& db) {
   DatabaseInfo info;
   std::error_code ec;
@@ -126,8 +114,8 @@ DatabaseInfo database_info(Database& db) {
   auto events = event_count(conn);
   info.event_count =
       events.ok() ? *events : count_or_zero(conn, "SELECT COUNT(*) FROM activity_events");
-  if (auto days = tracked_days_from_totals(conn)) {
-    info.tracked_days = *days;
+  if (auto totals = activity_totals(conn); totals.ok()) {
+    info.tracked_days = static_cast<int64_t>(totals->active_days.size());
   } else {
     info.tracked_days =
         count_or_zero(conn,

@@ -378,6 +378,11 @@ TEST_F(DataMaintenance, TheDescriptionCountsEventsDaysAndApplications) {
     // The days are the machine's local days at the time of the call.
     testing::ScopedZone zone("America/New_York");
     EXPECT_EQ(call_json("get_database_info").find("trackedDays")->as_int(), 2);
+    // Years written with a sign or fewer than four digits have their own local days.
+    exec(R"(INSERT INTO activity_events (id, ts_start, ts_end, app_id, idle) VALUES
+      ('5', '-0001-12-30T12:00:00Z', 'e', 'a', 0), ('6', '0000-01-01T02:00:00+00:00', 'e', 'a', 0))");
+    EXPECT_EQ(call_json("get_database_info").find("trackedDays")->as_int(), 4);
+    exec("DELETE FROM activity_events WHERE id IN ('5', '6')");
   }
   // A database that cannot answer describes itself as zeros.
   exec("DROP TABLE activity_events; DROP TABLE user_app_categories; DROP TABLE apps");
