@@ -17,7 +17,11 @@ elif [ -n "${HOME+x}" ]; then
 else
   logs=/tmp/dayweaver-logs
 fi
-data="${XDG_DATA_HOME:-${HOME:-~}/.local/share}/com.dayweaver.desktop"
+if [[ "${XDG_DATA_HOME:-}" == /* ]]; then
+  data="$XDG_DATA_HOME/com.dayweaver.desktop"
+else
+  data="${HOME:-~}/.local/share/com.dayweaver.desktop"
+fi
 echo "run.sh: database $data/dayweaver.db"
 echo "run.sh: log $logs/dayweaver.log (exit markers beside it)"
 
