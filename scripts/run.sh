@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it on the user's desktop. On a machine
 # without a display it starts it on a private X server (Xvfb) with a window manager and a
-# session bus, and stops those again when the program ends.
+# session bus, and stops those again when the program ends. Ended itself (HUP, INT or TERM, to
+# run.sh or its process group) it closes the program normally first, then stops them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh desktop
@@ -17,7 +18,11 @@ elif [ -n "${HOME+x}" ]; then
 else
   logs=/tmp/dayweaver-logs
 fi
-data="${XDG_DATA_HOME:-${HOME:-~}/.local/share}/com.dayweaver.desktop"
+if [[ "${XDG_DATA_HOME:-}" == /* ]]; then
+  data="$XDG_DATA_HOME/com.dayweaver.desktop"
+else
+  data="${HOME:-~}/.local/share/com.dayweaver.desktop"
+fi
 echo "run.sh: database $data/dayweaver.db"
 echo "run.sh: log $logs/dayweaver.log (exit markers beside it)"
 
@@ -26,18 +31,47 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
 
-for tool in Xvfb openbox dbus-run-session; do
+for tool in Xvfb openbox dbus-daemon; do
   command -v "$tool" >/dev/null 2>&1 || { ./scripts/install-deps.sh test; break; }
 done
 work=$(mktemp -d /tmp/dayweaver-display-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+# Each process started here leads a session of its own, so a signal to run.sh's process group
+# (Ctrl+C, a closed terminal) reaches run.sh alone: a dbus-daemon would take SIGHUP as "reload",
+# and the program must close while its display is still there.
+program="" openbox="" xvfb="" bus=""
+# True once no process is left in process group $1, waiting up to $2 tenths of a second.
+group_gone() {
+  for _ in $(seq "$2"); do
+    kill -0 -- "-$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+stop_group() {
+  [ -n "$1" ] || return 0
+  kill -TERM -- "-$1" 2>/dev/null || return 0
+  group_gone "$1" 50 || kill -KILL -- "-$1" 2>/dev/null || true
+}
+stop_all() {
+  # A second signal (a closed terminal after Ctrl+C) must not cut this short.
+  trap '' HUP INT TERM
+  if [ -n "$program" ]; then
+    # The program takes SIGTERM as a normal close; the page's processes end with it.
+    kill -TERM "$program" 2>/dev/null || true
+    group_gone "$program" 300 || kill -KILL -- "-$program" 2>/dev/null || true
+  fi
+  stop_group "$openbox"
+  stop_group "$xvfb"
+  stop_group "$bus"
   rm -rf "$work"
 }
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
+trap stop_all EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+setsid Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ ! -s "$work/display" ]; then
   echo "run.sh: Xvfb did not start:" >&2
@@ -45,7 +79,14 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
+setsid openbox >/dev/null 2>&1 &
+openbox=$!
+# Forks once the bus is ready, into a session of its own, where the accessibility bus it starts
+# stays too; prints its address, then its pid.
+bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+bus=${bus_info##*$'\n'}
+export DBUS_SESSION_BUS_ADDRESS=${bus_info%%$'\n'*}
 echo "run.sh: no display here; running on Xvfb $DISPLAY with openbox (Ctrl+C quits)"
-dbus-run-session -- "$exe" "$@"
+setsid "$exe" "$@" &
+program=$!
+wait "$program"

@@ -445,6 +445,55 @@ TEST_F(DesktopSession, WithoutATrayClosingTheWindowEndsTheProgram) {
   EXPECT_NE(marker.find("\"status\": \"normal_exit\""), std::string::npos) << marker;
 }
 
+// The page's stored data and cache go to the XDG base folders, a relative value ignored there as
+// for the program's own folders; nothing lands in the folder the program was started from.
+TEST_F(DesktopSession, ThePageKeepsItsDataInTheBaseFoldersNotInTheCurrentFolder) {
+  testing::TempDir work;
+  const fs::path home = work / "home";
+  const fs::path here = work / "here";
+  struct Case {
+    const char* name;
+    std::vector<std::string> variables;  // for env(1)
+    fs::path data, cache;
+  };
+  const std::vector<Case> cases = {
+      {"unset",
+       {"-u", "XDG_DATA_HOME", "-u", "XDG_CACHE_HOME"},
+       home / ".local/share",
+       home / ".cache"},
+      {"relative",
+       {"XDG_DATA_HOME=relative/data", "XDG_CACHE_HOME=relative/cache"},
+       home / ".local/share",
+       home / ".cache"},
+      {"absolute",
+       {"XDG_DATA_HOME=" + (work / "data").string(), "XDG_CACHE_HOME=" + (work / "cache").string()},
+       work / "data",
+       work / "cache"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& dir : {home, here, work / "data", work / "cache"}) {
+      fs::remove_all(dir);
+    }
+    fs::create_directories(here);
+    std::vector<std::string> argv = {"env", "-C", here.string()};
+    argv.insert(argv.end(), c.variables.begin(), c.variables.end());
+    argv.push_back("HOME=" + home.string());
+    argv.push_back(fs::absolute(env("DW_DESKTOP_PROGRAM")).string());
+    Child program(argv, output_);
+    EXPECT_TRUE(eventually(
+        [&] { return fs::exists(c.data / "dayweaver") && fs::exists(c.cache / "dayweaver"); }, 30s))
+        << program_output();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(10s), 0);
+    std::string found;
+    for (const auto& entry : fs::recursive_directory_iterator(here)) {
+      found += entry.path().string() + "\n";
+    }
+    EXPECT_EQ(found, "");
+  }
+}
+
 // The toolkit's parts of the backend, in this process: GTK comes up once, after the tests above.
 class GtkParts : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "platform/linux/asset_protocol.h"
 #include "platform/linux/bridge_protocol.h"
 #include "platform/linux/command_bridge.h"
+#include "platform/linux/xdg_dirs.h"
 
 namespace dw::desktop {
 
@@ -20,6 +21,8 @@ namespace {
 
 // A web process that keeps dying is not restarted more often than this.
 constexpr auto kReloadPause = std::chrono::seconds(5);
+// The folder name WebKit gives the page's stored data and cache after the program's name.
+constexpr const char* kWebDataFolder = "dayweaver";
 
 struct ViewState {
   const AppContext* context = nullptr;
@@ -135,6 +138,26 @@ void on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, 
             error != nullptr ? error->message : "");
 }
 
+// WebKit left to itself finds its folders through GLib, which takes a relative XDG_DATA_HOME or
+// XDG_CACHE_HOME as it stands and so writes below the current folder. These are the folders it
+// uses otherwise, so stored page data stays where it was.
+WebKitWebContext* new_web_context() {
+  auto data = xdg_data_home();
+  auto cache = xdg_cache_home();
+  WebKitWebsiteDataManager* manager = nullptr;
+  if (data.ok() && cache.ok()) {
+    manager = webkit_website_data_manager_new(
+        "base-data-directory", (*data / kWebDataFolder).c_str(), "base-cache-directory",
+        (*cache / kWebDataFolder).c_str(), nullptr);
+  } else {
+    log::warn(kShellLogTarget, "页面数据不保存: {}", data.ok() ? cache.error() : data.error());
+    manager = webkit_website_data_manager_new_ephemeral();
+  }
+  WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return web;
+}
+
 }  // namespace
 
 std::string program_page_url(std::string_view page) {
@@ -146,7 +169,7 @@ GtkWidget* create_page_view(const PageViewSetup& setup) {
   state->context = &setup.context;
   state->app_data_dir = setup.app_data_dir;
 
-  WebKitWebContext* web = webkit_web_context_new();
+  WebKitWebContext* web = new_web_context();
   webkit_web_context_set_sandbox_enabled(web, TRUE);
   // One page of its own, never browsed: keep no back-forward or page cache.
   webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
