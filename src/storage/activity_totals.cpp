@@ -17,15 +17,17 @@ namespace dw {
 namespace {
 
 // Every expression reads a row of activity_events the way the day metrics do: whole seconds of
-// end minus start (0 when a time does not parse), the local date and hour of the start.
+// end minus start (0 when a time does not parse), the local date and hour of the start. The date
+// and hour are taken with date() and strftime(), not cut from the text: a year with a sign or
+// fewer than four digits moves them.
 std::string seconds_of(std::string_view row) {
   return fmt::format("COALESCE(unixepoch({0}.ts_end) - unixepoch({0}.ts_start), 0)", row);
 }
 std::string day_of(std::string_view row) {
-  return fmt::format("substr(datetime({0}.ts_start, 'localtime'), 1, 10)", row);
+  return fmt::format("date(datetime({0}.ts_start, 'localtime'))", row);
 }
 std::string night_of(std::string_view row) {
-  return fmt::format("(CAST(substr(datetime({0}.ts_start, 'localtime'), 12, 2) AS INTEGER) >= 22)",
+  return fmt::format("(CAST(strftime('%H', datetime({0}.ts_start, 'localtime')) AS INTEGER) >= 22)",
                      row);
 }
 
@@ -177,13 +179,12 @@ bool activity_totals_current(Database::Conn& conn) {
 }
 
 Result<void> install_activity_totals(Database::Conn& conn, const EventTotalsScan& scan,
-                                     const std::string& zone) {
+                                     const std::string& zone, int64_t data_version) {
   DW_CHECK(execute_batch(conn, kDropObjects));
   DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
   DW_CHECK(execute(conn,
-                   "INSERT INTO temp.activity_totals_source (data_version, zone) "
-                   "SELECT data_version, ?1 FROM pragma_data_version",
-                   zone));
+                   "INSERT INTO temp.activity_totals_source (data_version, zone) VALUES (?1, ?2)",
+                   data_version, zone));
   {
     DW_TRY(Statement st, Statement::prepare(conn,
                                             "INSERT INTO temp.activity_app_totals (app_id, "
@@ -222,18 +223,13 @@ ActivityTotals activity_totals_of(const EventTotalsScan& scan) {
 
 Result<ActivityTotals> activity_totals(Database::Conn& conn) {
   const std::string zone = local_zone_signature();
-  // One read transaction: the freshness check and the build or the read see the same state.
-  DW_CHECK(execute_batch(conn, "SAVEPOINT activity_totals"));
-  auto totals = [&conn, &zone]() -> Result<ActivityTotals> {
+  // The freshness check and the build or the read see the same state.
+  return in_one_read(conn, [&conn, &zone]() -> Result<ActivityTotals> {
     if (totals_are_current(conn, zone)) return read_totals(conn);
     // The scan answers, whether or not the TEMP objects could be kept.
     DW_TRY(EventTotalsScan built, build_event_totals(conn));
     return activity_totals_of(built);
-  }();
-  if (!execute_batch(conn, "RELEASE activity_totals").ok()) {
-    (void)execute_batch(conn, "ROLLBACK TO activity_totals; RELEASE activity_totals");
-  }
-  return totals;
+  });
 }
 
 }  // namespace dw

@@ -33,11 +33,12 @@ struct ActivityTotals {
 Result<ActivityTotals> activity_totals(Database::Conn& conn);
 
 // For event_totals.cpp: whether the TEMP objects are current, their creation from a scan made
-// in the zone `zone` (local_zone_signature), and what a scan alone answers.
+// in the zone `zone` (local_zone_signature) of the file at `data_version`, and what a scan alone
+// answers.
 bool activity_totals_current(Database::Conn& conn);
 Result<void> drop_activity_totals(Database::Conn& conn);
 Result<void> install_activity_totals(Database::Conn& conn, const EventTotalsScan& scan,
-                                     const std::string& zone);
+                                     const std::string& zone, int64_t data_version);
 ActivityTotals activity_totals_of(const EventTotalsScan& scan);
 
 // Identifies the local time zone in force: the TZ variable and the zone file it names (or the

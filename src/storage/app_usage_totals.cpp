@@ -217,15 +217,18 @@ namespace {
 // current; `of_scan` folds the build's scan when they could not be kept.
 template <class OfScan>
 Result<int64_t> over_every_app(Database::Conn& conn, std::string_view sql, OfScan of_scan) {
-  if (!aggregate_is_current(conn)) {
-    DW_TRY(EventTotalsScan scan, build_event_totals(conn));
+  // As in app_usage_totals(): the check, a build and the figure from one state.
+  return in_one_read(conn, [&]() -> Result<int64_t> {
     if (!aggregate_is_current(conn)) {
-      int64_t figure = 0;
-      for (const auto& [app_id, app] : scan.apps) figure = of_scan(figure, app);
-      return figure;
+      DW_TRY(EventTotalsScan scan, build_event_totals(conn));
+      if (!aggregate_is_current(conn)) {
+        int64_t figure = 0;
+        for (const auto& [app_id, app] : scan.apps) figure = of_scan(figure, app);
+        return figure;
+      }
     }
-  }
-  return query_one(conn, sql, read_i64);
+    return query_one(conn, sql, read_i64);
+  });
 }
 
 }  // namespace
@@ -243,12 +246,12 @@ Result<int64_t> event_count(Database::Conn& conn) {
       [](int64_t events, const AppEventTotals& app) { return events + app.events; });
 }
 
-Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan) {
+Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan,
+                                      int64_t data_version) {
   DW_CHECK(execute_batch(conn, kDropObjects));
   DW_CHECK(execute_batch(conn, create_objects_sql().c_str()));
-  DW_CHECK(execute(conn,
-                   "INSERT INTO temp.app_usage_totals_source (data_version) "
-                   "SELECT data_version FROM pragma_data_version"));
+  DW_CHECK(execute(conn, "INSERT INTO temp.app_usage_totals_source (data_version) VALUES (?1)",
+                   data_version));
   for (const auto& [app_id, app] : scan.apps) {
     DW_CHECK(store(conn, app_id, app.events, app.total_sec, app.last_end, app.last_end_stale,
                    app.longest_sec));
@@ -257,10 +260,8 @@ Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsSca
 }
 
 Result<std::unordered_map<std::string, AppUsageTotal>> app_usage_totals(Database::Conn& conn) {
-  // One read transaction: the freshness check, the build or the aggregate and any recount all
-  // see the same state of the file.
-  DW_CHECK(execute_batch(conn, "SAVEPOINT app_usage_totals"));
-  auto totals = [&conn]() -> Result<std::unordered_map<std::string, AppUsageTotal>> {
+  // The freshness check, the build or the aggregate and any recount all see the same state.
+  return in_one_read(conn, [&conn]() -> Result<std::unordered_map<std::string, AppUsageTotal>> {
     if (aggregate_is_current(conn)) return read_aggregate(conn);
     DW_TRY(EventTotalsScan built, build_event_totals(conn));
     if (aggregate_is_current(conn)) return read_aggregate(conn);
@@ -270,12 +271,7 @@ Result<std::unordered_map<std::string, AppUsageTotal>> app_usage_totals(Database
       if (app.events > 0) out.emplace(app_id, AppUsageTotal{app.total_sec, app.last_end});
     }
     return out;
-  }();
-  if (!execute_batch(conn, "RELEASE app_usage_totals").ok()) {
-    // Only what was written into the TEMP objects is lost; the next read rebuilds or recounts.
-    (void)execute_batch(conn, "ROLLBACK TO app_usage_totals; RELEASE app_usage_totals");
-  }
-  return totals;
+  });
 }
 
 }  // namespace dw

@@ -35,9 +35,11 @@ Result<int64_t> event_count(Database::Conn& conn);
 // that reach into a span know how far before it to look.
 Result<int64_t> longest_event_seconds(Database::Conn& conn);
 
-// For event_totals.cpp: whether the TEMP objects are current, and their creation from a scan.
+// For event_totals.cpp: whether the TEMP objects are current, and their creation from a scan of
+// the file at `data_version`.
 bool app_usage_totals_current(Database::Conn& conn);
 Result<void> drop_app_usage_totals(Database::Conn& conn);
-Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan);
+Result<void> install_app_usage_totals(Database::Conn& conn, const EventTotalsScan& scan,
+                                      int64_t data_version);
 
 }  // namespace dw

@@ -30,6 +30,9 @@ class Database {
    public:
     sqlite3* raw() const { return db_->db_; }
     StatementCache& statements() const { return db_->statements_; }
+    // Why the open transaction may only end in a rollback: a savepoint inside it could not undo
+    // its work (Transaction, statement.h). Empty while it may commit.
+    std::string& doomed_by() const { return db_->doomed_by_; }
 
    private:
     friend class Database;
@@ -47,6 +50,7 @@ class Database {
   std::string path_;
   sqlite3* db_;
   StatementCache statements_;
+  std::string doomed_by_;
   std::mutex mutex_;
   BackgroundJob background_;
 };

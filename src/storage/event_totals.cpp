@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,15 +43,21 @@ bool builds_in_background(Database::Conn& conn) {
   return mode.ok() && *mode == "wal";
 }
 
-Result<void> install(Database::Conn& conn, const EventTotalsScan& scan, const std::string& zone) {
-  DW_CHECK(execute_batch(conn, "SAVEPOINT event_totals_install"));
-  auto done = install_activity_totals(conn, scan, zone);
-  if (done.ok()) done = install_app_usage_totals(conn, scan);
-  if (done.ok()) done = execute_batch(conn, "RELEASE event_totals_install");
-  if (!done.ok()) {
-    (void)execute_batch(conn, "ROLLBACK TO event_totals_install; RELEASE event_totals_install");
+std::mutex install_hook_mutex;
+std::function<void()> install_hook;
+
+// `version` is the data_version of the state the scan read: a commit of another connection after
+// it makes the totals stale, even one that lands before they are installed.
+Result<void> install(Database::Conn& conn, const EventTotalsScan& scan, const std::string& zone,
+                     int64_t version) {
+  {
+    std::lock_guard hold(install_hook_mutex);
+    if (install_hook) install_hook();
   }
-  return done;
+  DW_TRY(Transaction tx, Transaction::begin(conn));
+  DW_CHECK(install_activity_totals(conn, scan, zone, version));
+  DW_CHECK(install_app_usage_totals(conn, scan, version));
+  return tx.commit();
 }
 
 class Reader {
@@ -205,7 +212,7 @@ void build_in_background(Database& db, std::stop_token stop,
       }
     }
   }
-  (void)install(conn, *scan, zone);
+  (void)install(conn, *scan, zone, version);
 }
 
 }  // namespace
@@ -242,10 +249,19 @@ Result<void> drop_event_totals(Database::Conn& conn) {
 
 Result<EventTotalsScan> build_event_totals(Database::Conn& conn) {
   const std::string zone = local_zone_signature();
+  // The version and the scan from one state of the file.
+  DW_TRY(Transaction read, Transaction::begin(conn));
+  DW_TRY(const int64_t version, query_one(conn, "PRAGMA data_version", read_i64));
   EventTotalsScan scan;
   DW_CHECK(scan_events_into(conn.raw(), std::nullopt, std::nullopt, scan));
-  (void)install(conn, scan, zone);
+  (void)install(conn, scan, zone, version);
+  (void)read.commit();
   return scan;
+}
+
+void set_event_totals_install_hook(std::function<void()> hook) {
+  std::lock_guard hold(install_hook_mutex);
+  install_hook = std::move(hook);
 }
 
 }  // namespace dw

@@ -13,6 +13,7 @@
 #include "core/result.h"
 #include "storage/database.h"
 #include "storage/event_totals_scan.h"
+#include "storage/statement.h"
 
 namespace dw {
 
@@ -33,5 +34,20 @@ Result<void> drop_event_totals(Database::Conn& conn);
 // Scans every event on the connection and installs the totals; the scan answers even when they
 // could not be kept. The caller holds the connection.
 Result<EventTotalsScan> build_event_totals(Database::Conn& conn);
+
+// Runs `read` (a freshness check, a build, reads of the totals) in one read transaction, so that
+// all of it sees one state of the file. What a build installed is kept when `read` succeeds; a
+// failed commit loses only that. When it fails everything is rolled back.
+template <class Read>
+auto in_one_read(Database::Conn& conn, Read read) -> decltype(read()) {
+  DW_TRY(Transaction tx, Transaction::begin(conn));
+  auto result = read();
+  if (result.ok()) (void)tx.commit();
+  return result;
+}
+
+// For tests: runs on the building thread, under the lock, right before a build installs the
+// totals (another connection commits meanwhile). Empty: nothing runs.
+void set_event_totals_install_hook(std::function<void()> hook);
 
 }  // namespace dw

@@ -43,8 +43,8 @@ Error failed(sqlite3* db) { return Error{sqlite3_errmsg(db)}; }
 
 // SQLite's own reading of a row's times: ?1 ts_start, ?2 ts_end.
 constexpr const char* kReadBySqlite =
-    "SELECT unixepoch(?2) - unixepoch(?1), substr(datetime(?1, 'localtime'), 1, 10), "
-    "CAST(substr(datetime(?1, 'localtime'), 12, 2) AS INTEGER) >= 22";
+    "SELECT unixepoch(?2) - unixepoch(?1), date(datetime(?1, 'localtime')), "
+    "CAST(strftime('%H', datetime(?1, 'localtime')) AS INTEGER) >= 22";
 
 }  // namespace
 

@@ -30,7 +30,7 @@ struct EventRow {
   int64_t seconds = 0;
   std::optional<std::string_view> end;  // ts_end as text
   bool active = false;                  // idle = 0
-  // substr(datetime(ts_start, 'localtime'), 1, 10), and whether its hour is 22 or later.
+  // date(datetime(ts_start, 'localtime')), and whether its hour is 22 or later.
   std::optional<std::string_view> day;
   bool night = false;
 };

@@ -225,21 +225,48 @@ Result<void> execute_batch(Database::Conn& conn, const char* sql) {
   return Error{text};
 }
 
-Result<Transaction> Transaction::begin(Database::Conn& conn) {
-  DW_CHECK(execute_batch(conn, "BEGIN"));
-  return Transaction(&conn);
+Result<Transaction> Transaction::begin(Database::Conn& conn, Lock lock) {
+  const bool nested = sqlite3_get_autocommit(conn.raw()) == 0;
+  if (!nested) conn.doomed_by().clear();
+  // Savepoints share one name: scopes end in the reverse order of their start, and one whose
+  // undo failed dooms the whole transaction anyway.
+  DW_CHECK(execute_batch(conn, nested                     ? "SAVEPOINT dw_scope"
+                               : lock == Lock::kImmediate ? "BEGIN IMMEDIATE"
+                                                          : "BEGIN"));
+  return Transaction(&conn, nested);
 }
 
 Transaction::~Transaction() {
-  if (conn_) (void)execute_batch(*conn_, "ROLLBACK");
+  if (conn_) (void)undo();
+}
+
+Result<void> Transaction::undo() {
+  Database::Conn& conn = *std::exchange(conn_, nullptr);
+  if (nested_) {
+    auto done = execute_batch(conn, "ROLLBACK TO dw_scope; RELEASE dw_scope");
+    if (!done.ok() && conn.doomed_by().empty()) conn.doomed_by() = done.error();
+    return done;
+  }
+  conn.doomed_by().clear();
+  // A failure SQLite answers by rolling back itself has already ended the transaction.
+  if (sqlite3_get_autocommit(conn.raw())) return {};
+  return execute_batch(conn, "ROLLBACK");
 }
 
 Result<void> Transaction::commit() {
   Database::Conn* conn = conn_;
-  conn_ = nullptr;
-  auto r = execute_batch(*conn, "COMMIT");
-  if (!r.ok()) (void)execute_batch(*conn, "ROLLBACK");
-  return r;
+  Result<void> done;
+  if (!nested_ && !conn->doomed_by().empty()) {
+    done = Error{conn->doomed_by()};
+  } else {
+    done = execute_batch(*conn, nested_ ? "RELEASE dw_scope" : "COMMIT");
+    if (done.ok()) {
+      conn_ = nullptr;
+      return done;
+    }
+  }
+  (void)undo();
+  return done;
 }
 
 }  // namespace dw

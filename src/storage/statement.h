@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/datetime.h"
@@ -185,17 +186,30 @@ inline Result<int64_t> read_i64(const Row& r) { return r.i64(0); }
 inline Result<double> read_real(const Row& r) { return r.real(0); }
 inline Result<std::string> read_text(const Row& r) { return r.text(0); }
 
-// RAII transaction: rolls back unless committed.
+// A transaction on the connection, or a savepoint inside the one already open: the only way the
+// program's connection opens either, so that no failure leaves it inside a transaction. A nested
+// scope that ends without commit() undoes its own work (ROLLBACK TO, then RELEASE); if that fails,
+// the transaction is marked to roll back and commit() of the outermost scope returns the failure.
+// The scope that began the transaction ends it with ROLLBACK unless it commits, which SQLite does
+// with statements pending (aborting them), so a scope resets nothing it did not prepare itself.
 class Transaction {
  public:
-  static Result<Transaction> begin(Database::Conn& conn);
-  Transaction(Transaction&& other) noexcept : conn_(other.conn_) { other.conn_ = nullptr; }
+  // How the outermost scope begins: BEGIN, or BEGIN IMMEDIATE to take the write lock up front.
+  enum class Lock { kDeferred, kImmediate };
+  static Result<Transaction> begin(Database::Conn& conn, Lock lock = Lock::kDeferred);
+  Transaction(Transaction&& other) noexcept
+      : conn_(std::exchange(other.conn_, nullptr)), nested_(other.nested_) {}
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
   ~Transaction();
+  // Keeps the work (RELEASE or COMMIT); when that fails, it is undone and the failure returned.
   Result<void> commit();
 
  private:
-  explicit Transaction(Database::Conn* conn) : conn_(conn) {}
+  Transaction(Database::Conn* conn, bool nested) : conn_(conn), nested_(nested) {}
+  Result<void> undo();
   Database::Conn* conn_;
+  bool nested_;
 };
 
 }  // namespace dw

@@ -1,8 +1,11 @@
 // A database file damaged in the middle of a day's events: every total read from it fails, none
-// answers the part it could read as if it were the whole.
+// answers the part it could read as if it were the whole, and none leaves the connection inside a
+// transaction that would fail every later write.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -10,8 +13,9 @@
 
 #include "gamification/achievement_metrics.h"
 #include "gamification/day_metrics.h"
-#include "storage/app_usage_totals.h"
+#include "platform/fake/headless_app.h"
 #include "reports/top_apps.h"
+#include "storage/app_usage_totals.h"
 #include "storage/event_window.h"
 #include "storage/schema.h"
 #include "support/sql.h"
@@ -26,7 +30,7 @@ const Day kDay = parse_day("2025-03-01").value();
 class DamagedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string path = (dir_ / "dayweaver.db").string();
+    const std::string path = damaged_file().string();
     {
       DatabasePtr db = Database::open(path).value();
       ASSERT_TRUE(init_schema(*db, clock_).ok());
@@ -69,6 +73,8 @@ class DamagedFileTest : public ::testing::Test {
     db_ = Database::open(path).value();
   }
 
+  std::filesystem::path damaged_file() const { return dir_ / "dayweaver.db"; }
+
   ScopedZone zone_{"UTC"};
   TempDir dir_;
   PinnedClock clock_;
@@ -92,6 +98,46 @@ TEST_F(DamagedFileTest, EveryTotalFailsInsteadOfAnsweringPartOfTheTime) {
   AchievementMetrics metrics(conn, kDay, {});
   for (const char* metric : {"focus_session", "efficiency_streak"}) {
     EXPECT_EQ(metrics.value(metric, AchievementConditionType::Threshold), std::nullopt) << metric;
+  }
+}
+
+TEST_F(DamagedFileTest, AFailedTotalLeavesTheConnectionFreeForTheNextWrites) {
+  db_.reset();
+  auto in_autocommit = [](HeadlessApp& app) {
+    auto conn = app.state().db->lock();
+    return sqlite3_get_autocommit(conn.raw()) != 0;
+  };
+  for (const char* command :
+       {"get_usage_days", "get_total_focus_seconds", "get_detected_apps", "get_database_info"}) {
+    SCOPED_TRACE(command);
+    const std::filesystem::path data = dir_ / command;
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(damaged_file(), data / "dayweaver.db");
+    HeadlessApp::Options options;
+    options.data_dir = data;
+    options.start = at("2025-03-05T10:00:00Z");  // past the damage: new rows land elsewhere
+    options.services.start_tracker = [](Tracker&) {};
+    options.services.spawn_tracking_loop = [](AppState&) {};
+    auto app = std::move(HeadlessApp::start(std::move(options)).value());
+    app->pin(at("2025-03-05T10:00:00Z"));
+
+    (void)app->call(command, "{}");
+    app->settle();
+    EXPECT_TRUE(in_autocommit(*app));
+    FrontApp code;
+    code.name = "Code";
+    code.pid = 42;
+    app->platform().set_front_app(code);
+    ASSERT_TRUE(app->call("start_tracking", "{}").ok());
+    app->settle();
+    app->advance(std::chrono::seconds(600));
+    const auto saved = app->call("set_kv_setting", R"({"key":"k","value":"v"})");
+    EXPECT_TRUE(saved.ok()) << saved.error();
+    EXPECT_TRUE(in_autocommit(*app));
+    EXPECT_EQ(sql_int(*app->state().db,
+                      "SELECT sum(unixepoch(ts_end) - unixepoch(ts_start)) FROM activity_events "
+                      "WHERE ts_start >= '2025-03-05'"),
+              600);
   }
 }
 

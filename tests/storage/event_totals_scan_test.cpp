@@ -77,6 +77,8 @@ std::vector<std::string> starts() {
       "2100-07-01T12:00:00+00:00",
       "1900-06-30T23:30:00+00:00",
       "0005-03-01T00:00:00+00:00",
+      "-0001-12-31T03:30:00+00:00",
+      "-0001-01-01T12:00:00Z",
       "9999-12-31T23:59:59+00:00",
       "2024-03-10 07:00",
       "2024-03-10",
@@ -133,8 +135,8 @@ TEST(EventRowReader, ReadsEveryStartsLocalDayAndHourAsSqliteDoes) {
     // SQLite's reading of each start beside the columns the totals read, in one statement.
     std::string sql = kEventRowColumns;
     sql.insert(sql.find(" FROM activity_events"),
-               ", substr(datetime(ts_start, 'localtime'), 1, 10), "
-               "ifnull(CAST(substr(datetime(ts_start, 'localtime'), 12, 2) AS INTEGER) >= 22, 0), "
+               ", date(datetime(ts_start, 'localtime')), "
+               "ifnull(CAST(strftime('%H', datetime(ts_start, 'localtime')) AS INTEGER) >= 22, 0), "
                "ts_start, ifnull(unixepoch(ts_end) - unixepoch(ts_start), 0)");
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db.db, sql.c_str(), -1, &st, nullptr), SQLITE_OK)

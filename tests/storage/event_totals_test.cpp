@@ -1,6 +1,6 @@
 // The all-time totals built beside the connection against the straight SQL reading of every
-// event: with writes made while the readers scanned, after a change of zone, and after another
-// connection wrote the file.
+// event: with writes made while the readers scanned, after a change of zone, after another
+// connection wrote the file (also just before a build installed them), and for years before 1000.
 
 #include "storage/event_totals.h"
 
@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "storage/activity_totals.h"
 #include "storage/app_usage_totals.h"
@@ -55,7 +57,7 @@ Totals expected(Database& db) {
       conn,
       "SELECT app_id, "
       "total(CASE WHEN idle = 0 THEN COALESCE(unixepoch(ts_end) - unixepoch(ts_start), 0) END), "
-      "total(CASE WHEN idle = 0 AND CAST(substr(datetime(ts_start, 'localtime'), 12, 2) AS "
+      "total(CASE WHEN idle = 0 AND CAST(strftime('%H', datetime(ts_start, 'localtime')) AS "
       "INTEGER) >= 22 THEN COALESCE(unixepoch(ts_end) - unixepoch(ts_start), 0) END), "
       "total(unixepoch(ts_end) - unixepoch(ts_start)), max(ts_end), count(*) "
       "FROM activity_events GROUP BY app_id",
@@ -71,7 +73,7 @@ Totals expected(Database& db) {
     t.events += std::get<4>(a);
   }
   t.days = query_all(conn,
-                     "SELECT DISTINCT substr(datetime(ts_start, 'localtime'), 1, 10) AS d "
+                     "SELECT DISTINCT date(datetime(ts_start, 'localtime')) AS d "
                      "FROM activity_events WHERE idle = 0 AND d IS NOT NULL ORDER BY d",
                      read_text)
                .value();
@@ -240,6 +242,69 @@ TEST_F(EventTotalsTest, TheLongestEventIsKnownThroughEveryWrite) {
   // Taken out, it may still have been the longest: the bound stays, as a bound may.
   conn_exec("DELETE FROM activity_events WHERE id = 'long'");
   EXPECT_GE(longest(), 606);
+}
+
+TEST_F(EventTotalsTest, ACommitBetweenTheScanAndTheInstallLeavesThemStale) {
+  auto other = Database::open(db->path()).value();
+  int written = 0;
+  auto write_outside = [&other, &written] {
+    auto conn = other->lock();
+    ASSERT_TRUE(
+        execute(conn,
+                "INSERT INTO activity_events (id, ts_start, ts_end, app_id) "
+                "VALUES (?1, '2030-01-01T10:00:00+00:00', '2030-01-01T11:00:00+00:00', 'd')",
+                "outside" + std::to_string(++written))
+            .ok());
+  };
+  const std::pair<const char*, std::function<void()>> builds[] = {
+      {"beside the connection", [this] { (void)kept(*db); }},
+      {"on it, for a figure over every application",
+       [this] {
+         auto conn = db->lock();
+         (void)event_count(conn);
+       }},
+  };
+  for (const auto& [where, build] : builds) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(kept(*db), expected(*db));
+    write_outside();  // stale: the next reader builds them
+    set_event_totals_install_hook([&write_outside, once = true]() mutable {
+      if (std::exchange(once, false)) write_outside();
+    });
+    const int before = written;
+    build();
+    set_event_totals_install_hook({});
+    ASSERT_EQ(written, before + 1) << "no build was installed";
+    EXPECT_EQ(kept(*db), expected(*db));
+  }
+}
+
+TEST_F(EventTotalsTest, YearsWithASignHaveTheirOwnLocalDaysAndHours) {
+  ScopedZone new_york("America/New_York");
+  auto write = [this](const char* sql) {
+    auto conn = db->lock();
+    ASSERT_TRUE(execute_batch(conn, sql).ok());
+  };
+  // Local starts: -0001-12-30 07:00, -0001-12-31 21:00, -0001-12-30 22:33 and two in 2026.
+  write(
+      "DELETE FROM activity_events;"
+      "INSERT INTO activity_events (id, ts_start, ts_end, app_id) VALUES "
+      "('y1', '-0001-12-30T12:00:00Z', '-0001-12-30T13:00:00Z', 'a'), "
+      "('y2', '0000-01-01T02:00:00+00:00', '0000-01-01T03:00:00+00:00', 'a'), "
+      "('y3', '-0001-12-31T03:30:00Z', '-0001-12-31T04:00:00Z', 'b'), "
+      "('m1', '2026-03-01T15:00:00+00:00', '2026-03-01T16:00:00+00:00', 'c'), "
+      "('m2', '2026-03-02T15:00:00+00:00', '2026-03-02T16:00:00+00:00', 'c')");
+  Totals built = kept(*db);
+  EXPECT_EQ(built.days,
+            (std::vector<std::string>{"-0001-12-30", "-0001-12-31", "2026-03-01", "2026-03-02"}));
+  EXPECT_EQ(std::get<1>(built.apps["b"]), 1800);  // at night
+  EXPECT_EQ(built, expected(*db));
+  // The triggers cut the same way: a first of January and another night.
+  write(
+      "INSERT INTO activity_events (id, ts_start, ts_end, app_id) VALUES "
+      "('y4', '-0001-01-01T12:00:00Z', '-0001-01-01T12:10:00Z', 'd'), "
+      "('y5', '-0001-06-15T03:30:00Z', '-0001-06-15T04:00:00Z', 'd')");
+  EXPECT_EQ(kept(*db), expected(*db));
 }
 
 }  // namespace

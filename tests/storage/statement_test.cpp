@@ -1,6 +1,7 @@
 #include "storage/statement.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "storage/database.h"
 
@@ -99,6 +100,43 @@ TEST_F(StatementTest, IntListAndTransactions) {
     ASSERT_TRUE(execute(conn, "DELETE FROM t").ok());
   }  // rolled back
   EXPECT_EQ(*query_one(conn, "SELECT COUNT(*) FROM t", read_i64), 2);
+}
+
+TEST_F(StatementTest, NestedScopesUndoTheirOwnWorkAndTheOutermostEndsTheTransaction) {
+  auto conn = db_->lock();
+  auto rows = [&conn] { return query_one(conn, "SELECT COUNT(*) FROM t", read_i64).value(); };
+  auto insert = [&conn] { ASSERT_TRUE(execute(conn, "INSERT INTO t (n) VALUES (1)").ok()); };
+  {
+    Transaction outer = Transaction::begin(conn).value();
+    insert();
+    {
+      Transaction undone = Transaction::begin(conn).value();
+      insert();
+    }
+    EXPECT_EQ(rows(), 3);
+    Transaction kept = Transaction::begin(conn, Transaction::Lock::kImmediate).value();
+    insert();
+    ASSERT_TRUE(kept.commit().ok());
+    EXPECT_EQ(sqlite3_get_autocommit(conn.raw()), 0);
+    ASSERT_TRUE(outer.commit().ok());
+  }
+  EXPECT_EQ(rows(), 4);
+  EXPECT_NE(sqlite3_get_autocommit(conn.raw()), 0);
+
+  // A nested scope that cannot undo its work (its savepoint is gone, as on a damaged file) leaves
+  // the transaction nothing but a rollback: the outermost commit answers the failure instead.
+  {
+    Transaction outer = Transaction::begin(conn).value();
+    insert();
+    {
+      Transaction lost = Transaction::begin(conn).value();
+      insert();
+      ASSERT_TRUE(execute_batch(conn, "RELEASE dw_scope").ok());
+    }
+    EXPECT_FALSE(outer.commit().ok());
+  }
+  EXPECT_EQ(rows(), 4);
+  EXPECT_NE(sqlite3_get_autocommit(conn.raw()), 0);
 }
 
 }  // namespace
