@@ -293,6 +293,7 @@ class Run {
   const std::map<std::string, size_t>& repeats() const { return repeats_; }
   const std::map<std::string, size_t>& not_routed() const { return not_routed_; }
   size_t ok_replies() const { return ok_; }
+  size_t damage_errors() const { return damage_errors_; }
   const std::map<std::string, double>& seconds() const { return seconds_; }
 
  private:
@@ -344,6 +345,7 @@ class Run {
     const std::string& error = reply.error();
     if (error.empty()) finding(std::string(name) + ": an empty error text");
     if (error == "Command " + std::string(name) + " not found") ++not_routed_[std::string(name)];
+    if (dw::faults::tells_of_damage(error)) ++damage_errors_;
     if (!dw::parse_json("{\"err\":" + dw::json_quote(error) + "}").ok()) {
       finding(std::string(name) + ": the error text cannot be sent");
     }
@@ -458,6 +460,7 @@ class Run {
   size_t calls_ = 0;
   size_t lines_ = 0;
   size_t ok_ = 0;
+  size_t damage_errors_ = 0;
   size_t writes_ = 0;
 };
 
@@ -532,6 +535,11 @@ int main(int argc, char** argv) {
     ok = run.ok_replies();
     not_routed = run.not_routed();
     for (const auto& [kind, secs] : run.seconds()) std::cout << kind << ": " << secs << " s\n";
+    if (*options->damaged > 0) {
+      // Shows the damage bites: without it the damaged part would check nothing.
+      std::cout << "dayweaver-fuzz: " << run.damage_errors()
+                << " commands answered with the damage\n";
+    }
     for (const auto& [kind, n] : run.repeats()) {
       if (n > 1) std::cout << "dayweaver-fuzz: " << kind << ": found " << n << " times\n";
     }
