@@ -36,8 +36,8 @@ const DamagedPage* any_of(const std::vector<const DamagedPage*>& pages, std::mt1
                        : pages[std::uniform_int_distribution<size_t>(0, pages.size() - 1)(rng)];
 }
 
-// In every table and index that spans several pages, one page zeroed, so that every scan of a
-// large one surely meets damage (a leaf mostly, now and then an interior page), and another leaf
+// In every table and index that spans several pages, one page zeroed, so that every full scan of
+// a large one meets damage (a leaf mostly, now and then an interior page), and another leaf
 // scrambled, which SQLite may or may not notice. Besides, the only page of two small ones.
 std::vector<DamagedPage> choose(const std::vector<DamagedPage>& candidates, std::mt19937_64& rng) {
   std::map<std::string, std::vector<const DamagedPage*>> by_btree;
