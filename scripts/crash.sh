@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command driver under AddressSanitizer and UndefinedBehaviorSanitizer, killed with SIGKILL
-# at random moments while it tracks and writes, and restarted on the same data.
+# at random moments while it tracks and writes, and restarted on the same data; the last fifth of
+# the kills on a damaged copy of it.
 # Usage: crash.sh [KILLS (default 10)] [SEED (default: the time)]
 set -euo pipefail
 cd "$(dirname "$0")/.."

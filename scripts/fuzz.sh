@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command fuzzer under AddressSanitizer and UndefinedBehaviorSanitizer: half of the commands
 # with every command and the clock going both ways, half with only what the program computes
-# itself and the clock going forward (so every invariant is checked).
+# itself and the clock going forward (so every invariant is checked). The last fifth of each half
+# runs on a damaged copy of its database.
 # Usage: fuzz.sh [COMMANDS (default 20000)] [SEED (default: the time)]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,12 +4,18 @@
 // random moment and started again on the same data directory, N times. After each kill the
 // database must pass the invariant checker, and the activity before the kill may lack at most
 // one sampling interval. The first kill comes while a large backup is imported, which holds the
-// database: then the activity may also lack the import's span.
+// database: then the activity may also lack the import's span. The driver must never end by
+// itself.
+//
+// The last fifth of the kills (at least one of two or more) work on a copy of the data with a
+// history added and pages of its tables and indexes damaged, under a stream that also reads the
+// whole history. There a request may fail with the damage, but a setting written after a read
+// must land in the file. The file is neither checked nor held to the interval there: it is
+// damaged on purpose, and a pass whose write meets a damaged page fails with the damage.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +27,14 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/datetime.h"
 #include "core/json.h"
+#include "damage.h"
 #include "invariants.h"
+#include "own_connection.h"
 
 namespace {
 
@@ -36,6 +45,7 @@ using namespace std::chrono_literals;
 constexpr double kSampleSeconds = 2.0;  // the default sampling interval
 // A pass is due every interval; this much more allows for a pass held up by a busy machine.
 constexpr double kLateSeconds = 1.5;
+constexpr int kHistoryEvents = 3000;  // enough for interior pages in the events' indexes
 
 class Driver {
  public:
@@ -101,10 +111,14 @@ class Driver {
     }
   }
 
-  void kill_now() {
+  // Kills the driver; how it ended when that was not by the kill.
+  std::optional<std::string> kill_now() {
     kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return std::nullopt;
+    if (WIFSIGNALED(status)) return "by signal " + std::to_string(WTERMSIG(status));
+    return "with exit status " + std::to_string(WEXITSTATUS(status));
   }
 
  private:
@@ -116,23 +130,14 @@ class Driver {
 
 // The latest end of any event, as Unix seconds.
 std::optional<double> latest_event_end(const fs::path& db_file) {
-  sqlite3* db = nullptr;
   std::optional<double> latest;
-  if (sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT ts_end FROM activity_events", -1, &st, nullptr) ==
-        SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (auto t = dw::parse_rfc3339(text ? text : ""); t.ok()) {
-          const double s = static_cast<double>(t->seconds) + t->nanos / 1e9;
-          if (!latest || s > *latest) latest = s;
-        }
-      }
+  dw::faults::OwnConnection db(db_file, SQLITE_OPEN_READONLY);
+  (void)db.each("SELECT ts_end FROM activity_events", [&latest](const auto& row) {
+    if (auto t = dw::parse_rfc3339(row[0].value_or("")); t.ok()) {
+      const double s = static_cast<double>(t->seconds) + t->nanos / 1e9;
+      if (!latest || s > *latest) latest = s;
     }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
+  });
   return latest;
 }
 
@@ -167,6 +172,55 @@ std::string write_line(std::mt19937_64& rng, int n) {
     default:
       return kFronts[std::uniform_int_distribution<int>(0, 2)(rng)];
   }
+}
+
+// A request that reads every event, as the page's totals and backups do.
+std::string history_read_line(std::mt19937_64& rng) {
+  static const char* const kReads[] = {"get_usage_days", "get_total_focus_seconds",
+                                       "get_detected_apps", "get_database_info",
+                                       "get_events_since"};
+  return std::string(R"({"cmd":")") + kReads[std::uniform_int_distribution<int>(0, 4)(rng)] +
+         R"(","args":{}})";
+}
+
+// The error text of a reply, or none.
+std::optional<std::string> reply_error(const std::string& reply) {
+  auto parsed = dw::parse_json(reply);
+  if (!parsed.ok() || !parsed->is_object()) return std::nullopt;
+  const dw::Json* err = parsed->find("err");
+  if (!err || !err->is_string()) return std::nullopt;
+  return err->as_string();
+}
+
+// What the file holds in place of the setting a set_kv_setting line wrote, when that is not it.
+std::optional<std::string> setting_not_landed(const std::string& line, const fs::path& file) {
+  const dw::Json request = dw::parse_json(line).value();
+  const dw::Json* args = request.find("args");
+  auto stored = dw::faults::read_setting(file, args->find("key")->as_string());
+  if (!stored.ok()) return stored.error();
+  if (*stored == args->find("value")->as_string()) return std::nullopt;
+  return "\"" + *stored + "\"";
+}
+
+// A copy of `from` with a history ending at `end` added and pages damaged, in `to`.
+dw::Result<std::string> make_damaged_copy(const fs::path& from, const fs::path& to, double end,
+                                          std::mt19937_64& rng) {
+  std::error_code ec;
+  fs::create_directories(to / "data", ec);
+  fs::create_directories(to / "home", ec);
+  // A killed driver leaves its write-ahead log beside the file: the copy takes it along.
+  for (const char* name : {"dayweaver.db", "dayweaver.db-wal"}) {
+    if (!ec && fs::exists(from / "data" / name)) {
+      fs::copy_file(from / "data" / name, to / "data" / name, ec);
+    }
+  }
+  if (ec) return dw::Error{"cannot copy the database: " + ec.message()};
+  const fs::path file = to / "data" / "dayweaver.db";
+  DW_CHECK(dw::faults::add_history(file, dw::DateTime::from_unix(static_cast<int64_t>(end)),
+                                   kHistoryEvents));
+  DW_TRY(auto pages, dw::faults::damage_pages(file, rng));
+  fs::copy_file(file, to / "damaged-start.db", ec);  // as it was before any driver ran on it
+  return dw::faults::describe(pages);
 }
 
 // A restore of `events` events in 2024 with fresh random ids, as one request line.
@@ -222,22 +276,54 @@ int main(int argc, char** argv) {
     findings.push_back(std::move(text));
   };
 
+  const int damaged_kills = kills >= 2 ? (kills + 4) / 5 : 0;
+  // The history lies before any activity of the run, so no event overlaps it.
+  const double history_end = unix_now() - 60;
+  fs::path data_root = dir;
+
   for (int k = 1; k <= kills; ++k) {
+    const bool damaged = k > kills - damaged_kills;
+    if (damaged && data_root == dir) {
+      data_root = dir / "damaged";
+      auto made = make_damaged_copy(dir, data_root, history_end, rng);
+      if (!made.ok()) {
+        std::cerr << "dayweaver-crash: no damaged copy: " << made.error() << "\n";
+        return 2;
+      }
+      std::cout << "damaged copy: " << *made << std::endl;
+    }
+    const fs::path db_file = data_root / "data" / "dayweaver.db";
     const auto started = Clock::now();
     const auto kill_at =
         started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                       std::uniform_real_distribution<double>(0.3, 6.0)(rng)));
-    Driver driver(dir);
+    Driver driver(data_root);
     std::optional<double> tracking_since;
+    bool write_failed = false;
+    std::string previous = "the start";
     // Start-up may be slow; the replies before tracking runs are waited for in full.
     auto ask = [&](const std::string& line, Clock::time_point deadline) {
       if (!driver.send(line)) return false;
       auto reply = driver.reply(deadline);
       if (!reply) return false;
-      if (!is_reply(*reply) || reply->find("\"err\"") != std::string::npos) {
-        finding("kill " + std::to_string(k) + ": " + line + " answered " + *reply);
-      }
       ++writes;
+      const std::string after = std::exchange(previous, line);
+      const auto error = reply_error(*reply);
+      // The damage spares the settings' pages: a setting must always be written, and land.
+      const bool setting = line.find(R"("set_kv_setting")") != std::string::npos;
+      const bool excused = damaged && !setting && error && dw::faults::tells_of_damage(*error);
+      if (write_failed) return true;  // a stuck connection fails every write after it
+      if (!is_reply(*reply) || (error && !excused)) {
+        finding("kill " + std::to_string(k) + ": after " + after + ": " + line + " answered " +
+                *reply);
+        write_failed = setting;
+      } else if (damaged && setting) {
+        if (auto held = setting_not_landed(line, db_file)) {
+          finding("kill " + std::to_string(k) + ": after " + after + ": " + line + " answered " +
+                  *reply + ", but the file holds " + *held);
+          write_failed = true;
+        }
+      }
       return true;
     };
     const auto long_wait = Clock::now() + 30s;
@@ -253,14 +339,31 @@ int main(int argc, char** argv) {
     }
     while (Clock::now() < kill_at) {
       // A kill that comes while a command runs is as welcome as one between commands.
-      if (!ask(write_line(rng, writes), kill_at)) break;
+      if (damaged && std::bernoulli_distribution(0.4)(rng)) {
+        if (!ask(history_read_line(rng), kill_at)) break;
+        if (!ask(R"({"cmd":"set_kv_setting","args":{"key":"crash.after-read","value":"v)" +
+                     std::to_string(writes) + R"("}})",
+                 kill_at)) {
+          break;
+        }
+      } else if (!ask(write_line(rng, writes), kill_at)) {
+        break;
+      }
       const auto pause = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(rng));
       std::this_thread::sleep_until(std::min(kill_at, Clock::now() + pause));
     }
-    driver.kill_now();
+    if (auto ended = driver.kill_now()) {
+      finding("kill " + std::to_string(k) + ": the driver ended by itself " + *ended);
+    }
     const double killed_at = unix_now();
 
-    const fs::path db_file = dir / "data" / "dayweaver.db";
+    if (damaged) {
+      // Damaged on purpose: the file is neither checked nor held to the interval.
+      std::cout << "kill " << k << " after "
+                << std::chrono::duration<double>(Clock::now() - started).count()
+                << " s on the damaged copy" << std::endl;
+      continue;
+    }
     for (std::string& f : dw::faults::check_invariants(db_file, {})) {
       finding("kill " + std::to_string(k) + ": " + f);
     }

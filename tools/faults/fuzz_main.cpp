@@ -1,19 +1,27 @@
-// dayweaver-fuzz [--seed N] [--commands N] [--program-written] [--keep]
+// dayweaver-fuzz [--seed N] [--commands N] [--damaged N] [--program-written] [--keep]
 //
 // Every command of the program, first with arguments learnt from its own readers, then with
 // hostile variants of them, interleaved with clock pins, advances and desktop changes while
 // tracking is on, through the same dispatch the page reaches. Every reply must be one JSON value
-// or an error text; afterwards the database must pass the invariant checker. Everything happens
-// in a temporary directory (also the working directory, HOME and the XDG folders); the sign-in
-// QR lookup, the one command that goes to the network, is left out.
+// or an error text, and after every request and every tracking pass the program's connection
+// must be out of any transaction; afterwards the database must pass the invariant checker.
+// Everything happens in a temporary directory (also the working directory, HOME and the XDG
+// folders); the sign-in QR lookup, the one command that goes to the network, is left out.
+//
+// The last --damaged commands (a fifth by default) run on a copy of that database with a history
+// added and pages of its tables and indexes damaged: there, besides, a setting written after
+// each command must land in the file.
 //
 // --program-written leaves out the commands that store what they are given (restore, save_*)
 // and only moves the clock forward, so the checker can hold the run to every invariant.
 
 #include <spdlog/sinks/basic_file_sink.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +38,7 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "core/manual_clock.h"
+#include "damage.h"
 #include "invariants.h"
 #include "mutations.h"
 #include "platform/fake/headless_app.h"
@@ -46,10 +55,13 @@ using dw::faults::Rng;
 
 constexpr unsigned kLineSeconds = 120;  // longer than this for one line is a hang
 constexpr const char* kStart = "2025-03-01T09:00:00Z";
+constexpr int kHistoryEvents = 3000;  // enough for interior pages in the events' indexes
+constexpr const char* kWriteKey = "fuzz.damaged.write";
 
 struct Options {
   uint64_t seed = 0;
   size_t commands = 20000;
+  std::optional<size_t> damaged;
   bool program_written = false;
   bool keep = false;
 };
@@ -63,6 +75,8 @@ std::optional<Options> read_options(int argc, char** argv) {
       o.seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (a == "--commands" && i + 1 < argc) {
       o.commands = std::strtoull(argv[++i], nullptr, 10);
+    } else if (a == "--damaged" && i + 1 < argc) {
+      o.damaged = std::strtoull(argv[++i], nullptr, 10);
     } else if (a == "--program-written") {
       o.program_written = true;
     } else if (a == "--keep") {
@@ -71,6 +85,8 @@ std::optional<Options> read_options(int argc, char** argv) {
       return std::nullopt;
     }
   }
+  if (!o.damaged) o.damaged = o.commands / 5;
+  if (*o.damaged > o.commands) return std::nullopt;
   return o;
 }
 
@@ -143,29 +159,68 @@ bool left_out(std::string_view name, bool program_written) {
          name.find("import") != std::string_view::npos;
 }
 
+// A copy of the run's database with a history added and pages damaged, and the program started on
+// it. The copy as it was damaged is kept beside it: with damaged.jsonl the part can be replayed.
+dw::Result<std::unique_ptr<dw::HeadlessApp>> start_on_damaged_copy(const fs::path& sandbox,
+                                                                   DateTime now, Rng& rng) {
+  const fs::path dir = sandbox / "damaged";
+  const fs::path file = dir / "dayweaver.db";
+  fs::create_directories(dir);
+  std::error_code ec;
+  fs::copy_file(sandbox / "data" / "dayweaver.db", file, ec);
+  if (!ec && fs::exists(sandbox / "data" / "dayweaver.db-wal")) {
+    fs::copy_file(sandbox / "data" / "dayweaver.db-wal", dir / "dayweaver.db-wal", ec);
+  }
+  if (ec) return dw::Error{"cannot copy the database: " + ec.message()};
+  DW_CHECK(dw::faults::add_history(file, now, kHistoryEvents));
+  DW_TRY(auto pages, dw::faults::damage_pages(file, rng));
+  fs::copy_file(file, sandbox / "damaged-start.db", ec);
+  std::cout << "dayweaver-fuzz: damaged copy: " << dw::faults::describe(pages) << std::endl;
+  dw::HeadlessApp::Options app_options;
+  app_options.data_dir = dir;
+  return dw::HeadlessApp::start(std::move(app_options));
+}
+
 class Run {
  public:
   Run(const Options& options, fs::path sandbox, dw::HeadlessApp& app)
       : options_(options),
         sandbox_(std::move(sandbox)),
-        app_(app),
+        app_(&app),
         rng_(options.seed),
         journal_(sandbox_ / "journal.jsonl", std::ios::binary) {}
+
+  // Goes on with `app` on the damaged copy `file`, journaled apart, with what was learnt so far.
+  void move_to_damaged(dw::HeadlessApp& app, fs::path file, const fs::path& journal) {
+    app_ = &app;
+    damaged_file_ = std::move(file);
+    journal_.close();
+    journal_.open(journal, std::ios::binary);
+  }
 
   // A driver line (clock, desktop, recorded) through the driver's own reader.
   std::string line(const std::string& text) {
     note(text);
-    return dw::invoke::answer_line(app_, text);
+    std::string reply = dw::invoke::answer_line(*app_, text);
+    check_connection(text);
+    return reply;
   }
 
   // A command through dispatch; the reply is checked and its values remembered.
   dw::Result<Json> command(std::string_view name, std::string_view args) {
-    note("{\"cmd\":" + dw::json_quote(name) + ",\"args\":" + std::string(args) + "}");
-    auto reply = app_.call(name, args);
+    const std::string text =
+        "{\"cmd\":" + dw::json_quote(name) + ",\"args\":" + std::string(args) + "}";
+    note(text);
+    auto reply = app_->call(name, args);
     ++calls_;
     check_reply(name, reply);
+    check_connection(text);
+    if (!damaged_file_.empty() && name != "set_kv_setting") write_after(text);
     return reply;
   }
+
+  Rng& rng() { return rng_; }
+  DateTime now() const { return now_; }
 
   void learn(const std::vector<std::string_view>& names) {
     size_t complete = 0;
@@ -179,8 +234,8 @@ class Run {
               << calls_ << " calls\n";
   }
 
-  void fuzz(const std::vector<std::string_view>& names) {
-    for (size_t done = 0; done < options_.commands;) {
+  void fuzz(const std::vector<std::string_view>& names, size_t commands) {
+    for (size_t done = 0; done < commands;) {
       const size_t roll = pick(rng_, 100);
       const auto began = std::chrono::steady_clock::now();
       const char* kind = roll < 84   ? "commands"
@@ -225,11 +280,20 @@ class Run {
     journal_.close();
   }
 
+  void finding(std::string text, std::string_view kind = {}) {
+    // A connection left in a transaction fails every check after it: the first one tells.
+    if (!kind.empty() && repeats_[std::string(kind)]++ > 0) return;
+    std::cerr << "dayweaver-fuzz: FINDING: " << text << "\n";
+    findings_.push_back(std::move(text));
+  }
+
   size_t calls() const { return calls_; }
   size_t lines() const { return lines_; }
   const std::vector<std::string>& findings() const { return findings_; }
+  const std::map<std::string, size_t>& repeats() const { return repeats_; }
   const std::map<std::string, size_t>& not_routed() const { return not_routed_; }
   size_t ok_replies() const { return ok_; }
+  size_t damage_errors() const { return damage_errors_; }
   const std::map<std::string, double>& seconds() const { return seconds_; }
 
  private:
@@ -241,9 +305,33 @@ class Run {
     alarm(kLineSeconds);
   }
 
-  void finding(std::string text) {
-    std::cerr << "dayweaver-fuzz: FINDING: " << text << "\n";
-    findings_.push_back(std::move(text));
+  // Every scope that opens a transaction holds the connection's lock until it ends: whoever takes
+  // the lock must find none open, even while tasks still run.
+  void check_connection(const std::string& after) {
+    auto conn = app_->state().db->lock();
+    if (sqlite3_get_autocommit(conn.raw()) == 0) {
+      finding("after " + after.substr(0, 400) + ": the connection is left inside a transaction",
+              "open transaction");
+    }
+  }
+
+  // The damage spares the settings' pages, so a setting written after any command must land
+  // in the file, as a connection of its own reads it.
+  void write_after(const std::string& after) {
+    const std::string value = std::to_string(++writes_);
+    auto reply = command("set_kv_setting", "{\"key\":\"" + std::string(kWriteKey) +
+                                               "\",\"value\":\"" + value + "\"}");
+    std::string wrong;
+    if (!reply.ok()) {
+      wrong = "answered " + reply.error();
+    } else if (auto stored = dw::faults::read_setting(damaged_file_, kWriteKey); !stored.ok()) {
+      wrong = "cannot be read back: " + stored.error();
+    } else if (*stored != value) {
+      wrong = "is not in the file";
+    }
+    if (!wrong.empty()) {
+      finding("after " + after.substr(0, 400) + ": the write of a setting " + wrong, "write");
+    }
   }
 
   void check_reply(std::string_view name, const dw::Result<Json>& reply) {
@@ -257,6 +345,7 @@ class Run {
     const std::string& error = reply.error();
     if (error.empty()) finding(std::string(name) + ": an empty error text");
     if (error == "Command " + std::string(name) + " not found") ++not_routed_[std::string(name)];
+    if (dw::faults::tells_of_damage(error)) ++damage_errors_;
     if (!dw::parse_json("{\"err\":" + dw::json_quote(error) + "}").ok()) {
       finding(std::string(name) + ": the error text cannot be sent");
     }
@@ -291,10 +380,10 @@ class Run {
     static const double kSeconds[] = {0.2, 1, 2, 2, 2.5, 4, 7, 10};
     const double s = kSeconds[pick(rng_, std::size(kSeconds))];
     const std::string text = "{\"advance\":" + fmt_seconds(s) + "}";
-    const auto d = std::chrono::nanoseconds(static_cast<int64_t>(s * 1e9));
+    const auto d = std::chrono::nanoseconds(std::llround(s * 1e9));
     const bool reachable =
         dw::ManualClock::representable(now_.plus_seconds(static_cast<int64_t>(s) + 1));
-    const std::string reply = line(text);
+    const std::string reply = reachable ? advance_in_steps(text, d) : line(text);
     if (reachable) {
       expect(text, reply, R"({"ok":null})");
       now_ = dw::DateTime::from_sys(
@@ -322,6 +411,23 @@ class Run {
     now_ = t;
   }
 
+  // As the driver's advance, but to each sleeper's deadline in turn, so the connection is checked
+  // after every tracking pass and task.
+  std::string advance_in_steps(const std::string& text, std::chrono::nanoseconds d) {
+    note(text);
+    dw::ManualClock& clock = app_->clock();
+    const auto end = clock.monotonic() + d;
+    for (;;) {
+      const auto next = clock.next_deadline();
+      const auto to = next && *next < end ? *next : end;
+      if (!app_->advance(std::max(to - clock.monotonic(), dw::Clock::MonoTime::duration::zero()))) {
+        return R"({"err":"the clock cannot reach that instant"})";
+      }
+      check_connection(text);
+      if (to == end) return R"({"ok":null})";
+    }
+  }
+
   void expect(const std::string& request, const std::string& reply, const std::string& wanted) {
     if (reply != wanted) finding(request + " answered " + reply + ", not " + wanted);
   }
@@ -332,15 +438,16 @@ class Run {
   }
 
  public:
-  void start_clock() {
-    now_ = dw::parse_rfc3339(kStart).value();
-    expect("pin", line(std::string("{\"clock\":\"") + kStart + "\"}"), R"({"ok":null})");
+  void start_clock(DateTime at) {
+    now_ = at;
+    expect("pin", line("{\"clock\":\"" + dw::to_json_text(at) + "\"}"), R"({"ok":null})");
   }
 
  private:
   const Options& options_;
   fs::path sandbox_;
-  dw::HeadlessApp& app_;
+  dw::HeadlessApp* app_;
+  fs::path damaged_file_;  // empty while the run is on the program's own file
   Rng rng_;
   std::ofstream journal_;
   dw::faults::ValuePool pool_;
@@ -348,10 +455,13 @@ class Run {
   std::map<std::string, size_t> not_routed_;
   std::map<std::string, double> seconds_;
   std::vector<std::string> findings_;
+  std::map<std::string, size_t> repeats_;
   DateTime now_;
   size_t calls_ = 0;
   size_t lines_ = 0;
   size_t ok_ = 0;
+  size_t damage_errors_ = 0;
+  size_t writes_ = 0;
 };
 
 }  // namespace
@@ -359,7 +469,9 @@ class Run {
 int main(int argc, char** argv) {
   auto options = read_options(argc, argv);
   if (!options) {
-    std::cerr << "usage: dayweaver-fuzz [--seed N] [--commands N] [--program-written] [--keep]\n";
+    std::cerr
+        << "usage: dayweaver-fuzz [--seed N] [--commands N] [--damaged N] [--program-written] "
+           "[--keep]\n";
     return 2;
   }
   const fs::path sandbox = make_sandbox();
@@ -388,14 +500,34 @@ int main(int argc, char** argv) {
   std::map<std::string, size_t> not_routed;
   {
     Run run(*options, sandbox, **app);
-    run.start_clock();
+    run.start_clock(dw::parse_rfc3339(kStart).value());
     run.line(R"({"desktop":{"front":{"name":"Code","pid":101},"idle":0}})");
     static_cast<void>(run.command("start_tracking", "{}"));
     run.learn(names);
-    run.fuzz(names);
+    run.fuzz(names, options->commands - *options->damaged);
     // The shutdown is watched for a hang too.
     alarm(kLineSeconds);
     app->reset();
+    for (std::string& f : dw::faults::check_invariants(
+             sandbox / "data" / "dayweaver.db", {.program_written = options->program_written,
+                                                .clock_forward = options->program_written})) {
+      run.finding(std::move(f));
+    }
+    if (*options->damaged > 0) {
+      auto damaged = start_on_damaged_copy(sandbox, run.now(), run.rng());
+      if (!damaged.ok()) {
+        std::cerr << "dayweaver-fuzz: no damaged copy: " << damaged.error() << "\n";
+        return 1;
+      }
+      run.move_to_damaged(**damaged, sandbox / "damaged" / "dayweaver.db",
+                          sandbox / "damaged.jsonl");
+      run.start_clock(run.now());
+      run.line(R"({"desktop":{"front":{"name":"Code","pid":101},"idle":0}})");
+      static_cast<void>(run.command("start_tracking", "{}"));
+      run.fuzz(names, *options->damaged);
+      alarm(kLineSeconds);
+      damaged->reset();
+    }
     run.finish();
     findings = run.findings();
     calls = run.calls();
@@ -403,15 +535,16 @@ int main(int argc, char** argv) {
     ok = run.ok_replies();
     not_routed = run.not_routed();
     for (const auto& [kind, secs] : run.seconds()) std::cout << kind << ": " << secs << " s\n";
+    if (*options->damaged > 0) {
+      // Shows the damage bites: without it the damaged part would check nothing.
+      std::cout << "dayweaver-fuzz: " << run.damage_errors()
+                << " commands answered with the damage\n";
+    }
+    for (const auto& [kind, n] : run.repeats()) {
+      if (n > 1) std::cout << "dayweaver-fuzz: " << kind << ": found " << n << " times\n";
+    }
   }
   dw::log::disable();
-
-  for (std::string& f : dw::faults::check_invariants(sandbox / "data" / "dayweaver.db",
-                                                     {.program_written = options->program_written,
-                                                     .clock_forward = options->program_written})) {
-    std::cerr << "dayweaver-fuzz: FINDING: " << f << "\n";
-    findings.push_back(std::move(f));
-  }
 
   std::cout << "dayweaver-fuzz: " << calls << " commands over " << names.size() << " names ("
             << lines << " lines, " << ok << " answered with a result), " << not_routed.size()

@@ -1,7 +1,6 @@
 #include "invariants.h"
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,50 +9,25 @@
 #include <optional>
 
 #include "core/datetime.h"
+#include "own_connection.h"
 
 namespace dw::faults {
 
 namespace {
 
-// Opened on its own, not through the program's storage layer, so a fault there cannot hide one
-// here. Read-write without create: a file left by a killed process recovers its journal.
+// Findings for the statements that fail.
 class Reader {
  public:
-  explicit Reader(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      error_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    }
-  }
-  ~Reader() { sqlite3_close(db_); }
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
+  explicit Reader(const std::filesystem::path& file) : db_(file) {}
 
-  const std::optional<std::string>& error() const { return error_; }
+  const std::optional<std::string>& error() const { return db_.open_error(); }
 
-  // Calls `row` for each row with its columns as text (null → nullopt); false on an error.
-  bool each(const std::string& sql,
-            const std::function<void(const std::vector<std::optional<std::string>>&)>& row,
+  // Calls `row` for each row; false on an error.
+  bool each(const std::string& sql, const std::function<void(const OwnConnection::Row&)>& row,
             std::vector<std::string>& findings) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      findings.push_back(fmt::format("query failed: {}: {}", sql, sqlite3_errmsg(db_)));
-      return false;
-    }
-    int rc;
-    std::vector<std::optional<std::string>> columns(sqlite3_column_count(st));
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        const unsigned char* text = sqlite3_column_text(st, i);
-        columns[i] =
-            text ? std::optional<std::string>(reinterpret_cast<const char*>(text)) : std::nullopt;
-      }
-      row(columns);
-    }
-    if (rc != SQLITE_DONE) {
-      findings.push_back(fmt::format("query failed: {}: {}", sql, sqlite3_errmsg(db_)));
-    }
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
+    auto done = db_.each(sql, row);
+    if (!done.ok()) findings.push_back("query failed: " + done.error());
+    return done.ok();
   }
 
   bool has_column(const std::string& table, const std::string& column) {
@@ -66,8 +40,7 @@ class Reader {
   }
 
  private:
-  sqlite3* db_ = nullptr;
-  std::optional<std::string> error_;
+  OwnConnection db_;
 };
 
 std::string text_or_null(const std::optional<std::string>& v) { return v ? *v : "NULL"; }
