@@ -45,7 +45,6 @@ using namespace std::chrono_literals;
 constexpr double kSampleSeconds = 2.0;  // the default sampling interval
 // A pass is due every interval; this much more allows for a pass held up by a busy machine.
 constexpr double kLateSeconds = 1.5;
-constexpr int kHistoryEvents = 3000;  // enough for interior pages in the events' indexes
 
 class Driver {
  public:
@@ -202,27 +201,6 @@ std::optional<std::string> setting_not_landed(const std::string& line, const fs:
   return "\"" + *stored + "\"";
 }
 
-// A copy of `from` with a history ending at `end` added and pages damaged, in `to`.
-dw::Result<std::string> make_damaged_copy(const fs::path& from, const fs::path& to, double end,
-                                          std::mt19937_64& rng) {
-  std::error_code ec;
-  fs::create_directories(to / "data", ec);
-  fs::create_directories(to / "home", ec);
-  // A killed driver leaves its write-ahead log beside the file: the copy takes it along.
-  for (const char* name : {"dayweaver.db", "dayweaver.db-wal"}) {
-    if (!ec && fs::exists(from / "data" / name)) {
-      fs::copy_file(from / "data" / name, to / "data" / name, ec);
-    }
-  }
-  if (ec) return dw::Error{"cannot copy the database: " + ec.message()};
-  const fs::path file = to / "data" / "dayweaver.db";
-  DW_CHECK(dw::faults::add_history(file, dw::DateTime::from_unix(static_cast<int64_t>(end)),
-                                   kHistoryEvents));
-  DW_TRY(auto pages, dw::faults::damage_pages(file, rng));
-  fs::copy_file(file, to / "damaged-start.db", ec);  // as it was before any driver ran on it
-  return dw::faults::describe(pages);
-}
-
 // A restore of `events` events in 2024 with fresh random ids, as one request line.
 std::string import_line(std::mt19937_64& rng, int events) {
   std::string line =
@@ -285,7 +263,12 @@ int main(int argc, char** argv) {
     const bool damaged = k > kills - damaged_kills;
     if (damaged && data_root == dir) {
       data_root = dir / "damaged";
-      auto made = make_damaged_copy(dir, data_root, history_end, rng);
+      std::error_code ec;
+      fs::create_directories(data_root / "home", ec);
+      auto made =
+          dw::faults::make_damaged_copy(dir / "data", data_root / "data",
+                                        dw::DateTime::from_unix(static_cast<int64_t>(history_end)),
+                                        rng, data_root / "damaged-start.db");
       if (!made.ok()) {
         std::cerr << "dayweaver-crash: no damaged copy: " << made.error() << "\n";
         return 2;

@@ -130,6 +130,24 @@ std::string describe(const std::vector<DamagedPage>& pages) {
   return text;
 }
 
+Result<std::string> make_damaged_copy(const std::filesystem::path& from,
+                                      const std::filesystem::path& to, DateTime history_end,
+                                      std::mt19937_64& rng, const std::filesystem::path& kept) {
+  std::error_code ec;
+  std::filesystem::create_directories(to, ec);
+  for (const char* name : {"dayweaver.db", "dayweaver.db-wal"}) {
+    if (!ec && std::filesystem::exists(from / name)) {
+      std::filesystem::copy_file(from / name, to / name, ec);
+    }
+  }
+  if (ec) return Error{"cannot copy the database: " + ec.message()};
+  const std::filesystem::path file = to / "dayweaver.db";
+  DW_CHECK(add_history(file, history_end, kHistoryEvents));
+  DW_TRY(auto pages, damage_pages(file, rng));
+  std::filesystem::copy_file(file, kept, ec);
+  return describe(pages);
+}
+
 Result<std::string> read_setting(const std::filesystem::path& file, std::string_view key) {
   OwnConnection db(file, SQLITE_OPEN_READONLY);
   std::string value;

@@ -41,6 +41,15 @@ Result<std::vector<DamagedPage>> damage_pages(const std::filesystem::path& file,
 
 std::string describe(const std::vector<DamagedPage>& pages);
 
+// Copies the database file in folder `from` (with its write-ahead log, which a killed or running
+// program leaves beside it) into folder `to`, adds a history of kHistoryEvents events ending at
+// `history_end`, damages pages, and keeps the damaged file also as `kept` (to replay the run from
+// it). What was damaged, described.
+inline constexpr int kHistoryEvents = 3000;  // enough for interior pages in the events' indexes
+Result<std::string> make_damaged_copy(const std::filesystem::path& from,
+                                      const std::filesystem::path& to, DateTime history_end,
+                                      std::mt19937_64& rng, const std::filesystem::path& kept);
+
 // The value of a key/value setting as a connection of its own reads it from the file; empty when
 // there is none.
 Result<std::string> read_setting(const std::filesystem::path& file, std::string_view key);

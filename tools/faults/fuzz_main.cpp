@@ -55,7 +55,6 @@ using dw::faults::Rng;
 
 constexpr unsigned kLineSeconds = 120;  // longer than this for one line is a hang
 constexpr const char* kStart = "2025-03-01T09:00:00Z";
-constexpr int kHistoryEvents = 3000;  // enough for interior pages in the events' indexes
 constexpr const char* kWriteKey = "fuzz.damaged.write";
 
 struct Options {
@@ -164,18 +163,9 @@ bool left_out(std::string_view name, bool program_written) {
 dw::Result<std::unique_ptr<dw::HeadlessApp>> start_on_damaged_copy(const fs::path& sandbox,
                                                                    DateTime now, Rng& rng) {
   const fs::path dir = sandbox / "damaged";
-  const fs::path file = dir / "dayweaver.db";
-  fs::create_directories(dir);
-  std::error_code ec;
-  fs::copy_file(sandbox / "data" / "dayweaver.db", file, ec);
-  if (!ec && fs::exists(sandbox / "data" / "dayweaver.db-wal")) {
-    fs::copy_file(sandbox / "data" / "dayweaver.db-wal", dir / "dayweaver.db-wal", ec);
-  }
-  if (ec) return dw::Error{"cannot copy the database: " + ec.message()};
-  DW_CHECK(dw::faults::add_history(file, now, kHistoryEvents));
-  DW_TRY(auto pages, dw::faults::damage_pages(file, rng));
-  fs::copy_file(file, sandbox / "damaged-start.db", ec);
-  std::cout << "dayweaver-fuzz: damaged copy: " << dw::faults::describe(pages) << std::endl;
+  DW_TRY(std::string pages, dw::faults::make_damaged_copy(sandbox / "data", dir, now, rng,
+                                                          sandbox / "damaged-start.db"));
+  std::cout << "dayweaver-fuzz: damaged copy: " << pages << std::endl;
   dw::HeadlessApp::Options app_options;
   app_options.data_dir = dir;
   return dw::HeadlessApp::start(std::move(app_options));
