@@ -42,14 +42,9 @@ fail() {
   exit 1
 }
 
-mkdir -p "$work/home" "$work/run"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
-unset XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS DAYWEAVER_LOG NO_AT_BRIDGE
-if ! bwrap --ro-bind / / --unshare-user --unshare-pid true >/dev/null 2>&1; then
-  export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
-fi
+source "$repo/tests/desktop/private_session_env.sh"
+private_session_env "$work"
+unset DISPLAY NO_AT_BRIDGE
 marker="$HOME/.local/state/dayweaver/last-exit.json"
 
 # Not a process group leader here, so setsid does not fork: $! is run.sh, and its process group.

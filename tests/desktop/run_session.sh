@@ -42,16 +42,9 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
-mkdir -p "$work/home" "$work/run"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME WAYLAND_DISPLAY
-unset XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS DAYWEAVER_LOG
-export NO_AT_BRIDGE=1 LANG=C.UTF-8
-# WebKit's sandbox needs user namespaces, which containers (CI as root) often refuse.
-if ! bwrap --ro-bind / / --unshare-user --unshare-pid true >/dev/null 2>&1; then
-  export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
-fi
+source "$(dirname "$0")/private_session_env.sh"
+private_session_env "$work"
+export NO_AT_BRIDGE=1
 
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
