@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/clock.h"
+#include "core/local_zone.h"
 #include "core/saturating.h"
 
 namespace dw {
@@ -351,7 +352,7 @@ DateTime local_day_start(const Day& day) {
   tm.tm_mon = static_cast<int>(want.month) - 1;
   tm.tm_mday = static_cast<int>(want.day);
   tm.tm_isdst = -1;
-  const time_t guess = mktime(&tm);
+  const time_t guess = local_mktime(tm);
   if (guess != static_cast<time_t>(-1) && local_midnight_at(guess, want) &&
       local_key(guess - 1) < want) {
     return DateTime::from_unix(guess);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "core/local_zone.h"
 #include "core/log.h"
 #include "core/log_targets.h"
 #include "core/saturating.h"
@@ -15,7 +16,6 @@
 #include "gamification/achievement_metrics.h"
 #include "gamification/achievement_store.h"
 #include "gamification/write_scope.h"
-#include "storage/activity_totals.h"
 #include "storage/event_totals.h"
 #include "storage/statement.h"
 

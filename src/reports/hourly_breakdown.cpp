@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/local_zone.h"
 #include "core/saturating.h"
 #include "storage/app_usage_totals.h"
 #include "storage/event_window.h"
@@ -39,7 +40,7 @@ DateTime local_hour_start(const LocalTime& want, int64_t near) {
     tm.tm_mday = want.day;
     tm.tm_hour = want.hour;
     tm.tm_isdst = isdst;
-    const time_t t = mktime(&tm);
+    const time_t t = local_mktime(tm);
     bool on_the_hour = false;
     auto got = local_time_at(static_cast<int64_t>(t), &on_the_hour);
     if (got && *got == want && on_the_hour && (!found || t < *found)) found = t;

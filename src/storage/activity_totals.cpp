@@ -2,13 +2,11 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string_view>
 
+#include "core/local_zone.h"
 #include "core/saturating.h"
 #include "storage/event_totals.h"
 #include "storage/statement.h"
@@ -143,32 +141,6 @@ Result<ActivityTotals> read_totals(Database::Conn& conn) {
 }
 
 }  // namespace
-
-std::string local_zone_signature() {
-  // Makes the C library, and with it the database's 'localtime', read the zone in force now.
-  tzset();
-  const char* tz = std::getenv("TZ");
-  std::string signature = tz ? fmt::format("TZ={}", tz) : std::string("TZ unset");
-  std::string file;
-  if (tz == nullptr) {
-    file = "/etc/localtime";
-  } else {
-    std::string_view name = tz;
-    if (!name.empty() && name.front() == ':') name.remove_prefix(1);
-    if (!name.empty() && name.front() == '/') {
-      file = name;
-    } else if (!name.empty()) {
-      const char* dir = std::getenv("TZDIR");
-      file = fmt::format("{}/{}", dir ? dir : "/usr/share/zoneinfo", name);
-    }
-  }
-  struct stat st {};
-  if (!file.empty() && stat(file.c_str(), &st) == 0) {
-    signature += fmt::format("|{}:{}:{}:{}.{}", st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec,
-                             st.st_mtim.tv_nsec);
-  }
-  return signature;
-}
 
 Result<void> drop_activity_totals(Database::Conn& conn) {
   return execute_batch(conn, kDropObjects);

@@ -41,8 +41,4 @@ Result<void> install_activity_totals(Database::Conn& conn, const EventTotalsScan
                                      const std::string& zone, int64_t data_version);
 ActivityTotals activity_totals_of(const EventTotalsScan& scan);
 
-// Identifies the local time zone in force: the TZ variable and the zone file it names (or the
-// system's), so that a changed zone is noticed.
-std::string local_zone_signature();
-
 }  // namespace dw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/local_zone.h"
 #include "storage/activity_totals.h"
 #include "storage/app_usage_totals.h"
 #include "storage/statement.h"

@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/datetime.h"
+#include "core/local_zone.h"
 
 namespace dw::testing {
 
@@ -35,26 +36,16 @@ class PinnedClock final : public Clock {
   DateTime t_;
 };
 
-inline void set_zone(const char* zone) {
-  setenv("TZ", zone, 1);
-  tzset();
-}
+inline void set_zone(const char* zone) { set_local_zone(zone); }
 
-// Sets TZ for its lifetime and puts the previous value back.
+// Sets TZ (unsets it for nullptr) for its lifetime and puts the previous value back.
 class ScopedZone {
  public:
   explicit ScopedZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) saved_ = old;
-    set_zone(zone);
+    set_local_zone(zone);
   }
-  ~ScopedZone() {
-    if (saved_) {
-      set_zone(saved_->c_str());
-    } else {
-      unsetenv("TZ");
-      tzset();
-    }
-  }
+  ~ScopedZone() { set_local_zone(saved_ ? saved_->c_str() : nullptr); }
   ScopedZone(const ScopedZone&) = delete;
   ScopedZone& operator=(const ScopedZone&) = delete;
 
