@@ -4,6 +4,20 @@
 # session bus, and stops those again when the program ends. Ended itself (HUP, INT or TERM, to
 # run.sh or its process group) it closes the program normally first, then stops them.
 set -euo pipefail
+# A relative XDG base folder is invalid and ignored: none reaches the program, the session bus or
+# what they start, which would otherwise write below the current folder.
+for var in XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_RUNTIME_DIR; do
+  if [[ ${!var-/} != /* ]]; then unset "$var"; fi
+done
+for var in XDG_DATA_DIRS XDG_CONFIG_DIRS; do
+  [ -n "${!var+x}" ] || continue
+  kept=""
+  IFS=: read -ra entries <<<"${!var}"
+  for entry in "${entries[@]}"; do
+    if [[ $entry == /* ]]; then kept+=${kept:+:}$entry; fi
+  done
+  if [ -n "$kept" ]; then export "$var=$kept"; else unset "$var"; fi
+done
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh desktop
 build=${DW_BUILD_DIR:-build}

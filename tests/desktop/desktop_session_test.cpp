@@ -354,8 +354,11 @@ TEST_F(DesktopSession, ProgramShowsItsPageTracksHidesReopensAndExitsInOrder) {
             std::string::npos);
 
   // A second start hands over to the running one and ends, leaving its log and marker alone.
+  const size_t output_before = program_output().size();
   auto second = start_again();
   EXPECT_EQ(second->wait(10s), 0);
+  EXPECT_NE(program_output().find("已交给正在运行的实例", output_before), std::string::npos)
+      << program_output();
   EXPECT_TRUE(eventually([&] { return screen_.viewable(*window); }, 5s))
       << "the second start did not bring the window back";
   EXPECT_TRUE(log_has("应用生命周期: ready"));
@@ -456,15 +459,26 @@ TEST_F(DesktopSession, ThePageKeepsItsDataInTheBaseFoldersNotInTheCurrentFolder)
     std::vector<std::string> variables;  // for env(1)
     fs::path data, cache;
   };
+  // WebKit keeps its sandbox's files and its accessibility bus in the runtime folder, else in
+  // the cache folder: with every variable relative they went below the current folder.
+  const auto relative = [](const std::string& runtime) {
+    return std::vector<std::string>{"-u",
+                                    "NO_AT_BRIDGE",
+                                    "XDG_DATA_HOME=relative/data",
+                                    "XDG_CACHE_HOME=relative/cache",
+                                    "XDG_CONFIG_HOME=relative/config",
+                                    "XDG_STATE_HOME=relative/state",
+                                    "XDG_RUNTIME_DIR=" + runtime,
+                                    "XDG_DATA_DIRS=relative/share:/usr/share",
+                                    "XDG_CONFIG_DIRS=relative/xdg"};
+  };
   const std::vector<Case> cases = {
       {"unset",
        {"-u", "XDG_DATA_HOME", "-u", "XDG_CACHE_HOME"},
        home / ".local/share",
        home / ".cache"},
-      {"relative",
-       {"XDG_DATA_HOME=relative/data", "XDG_CACHE_HOME=relative/cache"},
-       home / ".local/share",
-       home / ".cache"},
+      {"relative", relative("relative/run"), home / ".local/share", home / ".cache"},
+      {"relative, runtime folder empty", relative(""), home / ".local/share", home / ".cache"},
       {"absolute",
        {"XDG_DATA_HOME=" + (work / "data").string(), "XDG_CACHE_HOME=" + (work / "cache").string()},
        work / "data",
@@ -481,8 +495,14 @@ TEST_F(DesktopSession, ThePageKeepsItsDataInTheBaseFoldersNotInTheCurrentFolder)
     argv.push_back("HOME=" + home.string());
     argv.push_back(fs::absolute(env("DW_DESKTOP_PROGRAM")).string());
     Child program(argv, output_);
+    // The page answered: its process, in the sandbox where that runs, is up.
     EXPECT_TRUE(eventually(
-        [&] { return fs::exists(c.data / "dayweaver") && fs::exists(c.cache / "dayweaver"); }, 30s))
+        [&] {
+          return fs::exists(c.data / "dayweaver") && fs::exists(c.cache / "dayweaver") &&
+                 read_file(home / ".local/state/dayweaver/dayweaver.log")
+                         .find("页面命令已答复: get_tracking_status") != std::string::npos;
+        },
+        30s))
         << program_output();
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(10s), 0);

@@ -2,7 +2,8 @@
 # Starts scripts/run.sh without a display in a session of its own, waits for the main window,
 # sends SIGNAL to run.sh alone ("process") or to its whole process group ("group"), and checks
 # that the program closed normally (its exit marker is not "running") and that no process started
-# by run.sh is left. Private HOME and XDG folders; exit 77 (skipped) without Xvfb.
+# by run.sh is left, nor any file below the folder it was started from or the checkout. A private
+# HOME, with the XDG base folders given as relative values; exit 77 (skipped) without Xvfb.
 # Usage: run_script_signal.sh SIGNAL process|group
 set -u
 signal=$1
@@ -29,10 +30,12 @@ left_behind() {
   done
 }
 run_pid=""
+relative=""
 cleanup() {
   [ -z "$run_pid" ] || kill -KILL -- "-$run_pid" 2>/dev/null
   for pid in $(left_behind); do kill -KILL "$pid" 2>/dev/null; done
   rm -rf "$work"
+  [ -z "$relative" ] || rm -rf "${repo:?}/$relative"
 }
 trap cleanup EXIT
 fail() {
@@ -47,9 +50,19 @@ private_session_env "$work"
 unset DISPLAY NO_AT_BRIDGE
 marker="$HOME/.local/state/dayweaver/last-exit.json"
 
+# Relative XDG values are invalid: nothing may land below the folder run.sh was started from, or
+# below the checkout, where run.sh runs the program.
+relative="dw-relative-$$"
+mkdir "$work/here"
+cd "$work/here" || fail "no folder to start from"
+relative_xdg=("XDG_DATA_HOME=$relative/data" "XDG_CACHE_HOME=$relative/cache"
+  "XDG_CONFIG_HOME=$relative/config" "XDG_STATE_HOME=$relative/state"
+  "XDG_RUNTIME_DIR=$relative/run")
+
 # Not a process group leader here, so setsid does not fork: $! is run.sh, and its process group.
 # A command started with & ignores SIGINT, unlike one started from a terminal: undo that.
-env --default-signal=INT "$token" setsid "$repo/scripts/run.sh" </dev/null >"$work/out" 2>&1 &
+env --default-signal=INT "$token" "${relative_xdg[@]}" setsid "$repo/scripts/run.sh" </dev/null \
+  >"$work/out" 2>&1 &
 run_pid=$!
 
 display=""
@@ -88,4 +101,6 @@ if grep -q '"status": *"running"' "$marker"; then
   cat "$marker" >&2
   fail "the exit marker still says \"running\" after SIG$signal to the $target"
 fi
+[ -z "$(ls -A "$work/here")" ] || fail "files below the folder run.sh was started from: $(ls -A "$work/here")"
+[ ! -e "$repo/$relative" ] || fail "files below the checkout: $(find "$repo/$relative" | head)"
 echo "SIG$signal to the $target: the program closed normally and nothing is left"

@@ -16,6 +16,7 @@
 namespace dw::desktop {
 
 int desktop_main(int argc, char** argv, const EmbeddedAssets& assets) {
+  drop_relative_xdg_values();
   prepare_process();
   reduce_background_cost();
   // Before any other Xlib call: the probes use their connection from more than one thread.
@@ -31,7 +32,10 @@ int desktop_main(int argc, char** argv, const EmbeddedAssets& assets) {
       // Running already. A login start leaves it as it is; any other start brings it forward.
       if (has_start_hidden_flag(args)) return 0;
       auto asked = SingleInstance::ask_to_reopen(runtime_dir);
-      if (asked.ok()) return 0;
+      if (asked.ok()) {
+        std::printf("Dayweaver 已在运行: 已交给正在运行的实例，由它显示窗口\n");
+        return 0;
+      }
       std::fprintf(stderr, "Dayweaver 已在运行，但无法联系它: %s\n", asked.error().c_str());
       return 1;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/app_config.h"
@@ -29,6 +30,33 @@ Result<std::filesystem::path> base_dir(const char* variable, const char* fallbac
 }
 
 }  // namespace
+
+void drop_relative_xdg_values() {
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                           "XDG_RUNTIME_DIR"}) {
+    if (const char* value = std::getenv(name); value != nullptr && value[0] != '/') {
+      ::unsetenv(name);
+    }
+  }
+  for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) continue;
+    std::string kept;
+    std::string_view rest = value;
+    for (;;) {
+      const size_t end = rest.find(':');
+      const std::string_view entry = rest.substr(0, end);
+      if (entry.starts_with('/')) kept.append(kept.empty() ? "" : ":").append(entry);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    if (kept.empty()) {
+      ::unsetenv(name);
+    } else if (kept != value) {
+      ::setenv(name, kept.c_str(), 1);
+    }
+  }
+}
 
 Result<std::filesystem::path> home_dir() {
   if (auto home = absolute_variable("HOME")) return *home;

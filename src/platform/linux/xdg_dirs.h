@@ -8,6 +8,12 @@
 
 namespace dw::desktop {
 
+// A relative value of a base-directory variable is invalid and ignored, yet GLib and WebKit,
+// here and in the processes started from here, would take it as it stands and write below the
+// current folder. Removes such values from the environment (relative entries of the search
+// lists too), so nothing reads them. At start, before any other thread exists.
+void drop_relative_xdg_values();
+
 // $HOME when absolute, else the user's entry in the password database.
 Result<std::filesystem::path> home_dir();
 // $XDG_DATA_HOME, else ~/.local/share. A relative value in the variable is ignored.
