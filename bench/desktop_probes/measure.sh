@@ -58,7 +58,11 @@ for _ in $(seq 100); do
   [ -n "$pid" ] && grep -q "后台追踪循环已启动" "$HOME/.local/state/dayweaver/dayweaver.log" 2>/dev/null && break
   sleep 0.2
 done
-xdotool search --name '^measured$' windowactivate 2>/dev/null || true
+# A search dies on an X error when a window goes away while it walks the window tree: ask again.
+for _ in $(seq 50); do
+  xdotool search --name '^measured$' windowactivate >/dev/null 2>&1 && break
+  sleep 0.2
+done
 start_ticks=$(cpu_ticks "$pid")
 sleep "${DW_MEASURE_SECONDS:-60}"
 end_ticks=$(cpu_ticks "$pid")

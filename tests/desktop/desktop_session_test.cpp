@@ -74,6 +74,31 @@ bool log_has(const std::string& text) {
   return read_file(log_dir() / "dayweaver.log").find(text) != std::string::npos;
 }
 
+// Catches the errors of one display for its lifetime (Xlib's default handler ends the process);
+// other displays' go on to the handler before.
+class SearchErrors {
+ public:
+  explicit SearchErrors(Display* display) {
+    display_ = display;
+    caught_ = false;
+    previous_ = XSetErrorHandler(&on_error);
+  }
+  ~SearchErrors() { XSetErrorHandler(previous_); }
+  SearchErrors(const SearchErrors&) = delete;
+  SearchErrors& operator=(const SearchErrors&) = delete;
+  bool caught() const { return caught_; }
+
+ private:
+  static int on_error(Display* display, XErrorEvent* event) {
+    if (display != display_) return previous_ != nullptr ? previous_(display, event) : 0;
+    caught_ = true;
+    return 0;
+  }
+  static inline Display* display_ = nullptr;
+  static inline bool caught_ = false;
+  static inline XErrorHandler previous_ = nullptr;
+};
+
 // The test's own view of the display.
 class Screen {
  public:
@@ -106,9 +131,13 @@ class Screen {
     return out;
   }
   // The top-level client window of `pid` titled `title`, wherever the window manager put it.
+  // Absent also when a window went away while the search walked the tree: ask again.
   std::optional<Window> find(pid_t pid, const std::string& title) {
     XSync(display_, False);
-    return find_below(DefaultRootWindow(display_), pid, title, 0);
+    SearchErrors errors(display_);
+    auto found = find_below(DefaultRootWindow(display_), pid, title, 0);
+    XSync(display_, False);
+    return errors.caught() ? std::nullopt : found;
   }
   bool viewable(Window w) {
     XWindowAttributes a{};
@@ -897,30 +926,53 @@ TEST_F(GtkParts, AutostartWritesAndRemovesTheLoginEntry) {
   EXPECT_FALSE(*autostart.autostart_enabled());
 }
 
-// What xdotool prints for `args` (its first line), or nothing.
-std::string xdotool(const std::string& args) {
-  FILE* out = ::popen(("timeout 25 xdotool " + args + " 2>/dev/null").c_str(), "r");
-  if (out == nullptr) return "";
+// The windows a search finds (the first one, or nothing when there is none). Absent when the
+// search died on an X error, as it does when a window goes away while it walks the window tree:
+// that is no answer either way.
+std::optional<std::string> search_window(const std::string& args) {
+  FILE* out = ::popen(("timeout 25 xdotool search " + args + " 2>&1").c_str(), "r");
+  if (out == nullptr) return std::nullopt;
+  std::string first;
+  bool failed = false;
   char line[256] = {};
-  const bool read = std::fgets(line, sizeof line, out) != nullptr;
-  ::pclose(out);
-  std::string text = read ? line : "";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
+  while (std::fgets(line, sizeof line, out) != nullptr) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.starts_with("X Error")) failed = true;
+    if (first.empty()) first = text;
+  }
+  const int status = ::pclose(out);
+  // 1: nothing found; anything else but a clean end is a failed search.
+  if (failed || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+  return first;
 }
 
 // Answers a dialog of the page by its title: `steps` are xdotool commands (a "type" ends its
 // command), run with the dialog in front. A dialog that is not quite ready for keys (they are
 // lost then) is answered again.
 bool answer_dialog(const std::string& title, const std::vector<std::string>& steps) {
-  const std::string find = "search --onlyvisible --name '^" + title + "$'";
+  const std::string find = "--onlyvisible --name '^" + title + "$'";
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::string window = xdotool("search --sync --onlyvisible --name '^" + title + "$'");
-    if (window.empty()) return false;
+    std::string window;
+    if (!eventually(
+            [&] {
+              auto found = search_window(find);
+              return found && !(window = *found).empty();
+            },
+            25s)) {
+      return false;
+    }
     std::string script = "xdotool windowactivate --sync " + window + " sleep 1";
     for (const std::string& step : steps) script += " && xdotool " + step;
     (void)std::system((script + " >/dev/null 2>&1").c_str());
-    if (eventually([&] { return xdotool(find).empty(); }, 3s)) return true;
+    if (eventually(
+            [&] {
+              auto found = search_window(find);
+              return found && found->empty();
+            },
+            3s)) {
+      return true;
+    }
   }
   return false;
 }

@@ -73,8 +73,21 @@ for _ in $(seq 3000); do
   sleep 0.1
 done
 [ -n "$display" ] || fail "no display after 300 s"
-DISPLAY=$display timeout 120 xdotool search --sync --onlyvisible --name '^Dayweaver$' >/dev/null ||
-  fail "the main window did not appear"
+# A search dies on an X error when a window goes away while it walks the window tree (the web
+# view's processes make and drop windows during the start): only the deadline is a verdict. The
+# stand-in xdotool fails the first two searches so, which the wait must get past.
+export DW_XDOTOOL_SEARCHES="$work/xdotool-searches"
+shown=""
+for ((deadline = SECONDS + 120; SECONDS < deadline; )); do
+  if DISPLAY=$display PATH="$repo/tests/desktop/failing_xdotool:$PATH" \
+    xdotool search --onlyvisible --name '^Dayweaver$' >/dev/null 2>&1; then
+    shown=yes
+    break
+  fi
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the main window did not appear"
+[ "$(cat "$DW_XDOTOOL_SEARCHES")" -gt 2 ] || fail "the window was found without the stand-in xdotool"
 grep -q '"status": *"running"' "$marker" || fail "no \"running\" marker at $marker"
 
 if [ "$target" = group ]; then
