@@ -19,14 +19,13 @@ using std::chrono::year;
 Day ymd(int y, unsigned m, unsigned d) { return Day{year(y), month(m), day(d)}; }
 
 using testing::at;
-using testing::set_zone;
 
 // Sets TZ for one test and puts the previous value back afterwards.
 class LocalDay : public ::testing::Test {
  protected:
   void SetUp() override { zone_.emplace("UTC"); }
   void TearDown() override { zone_.reset(); }
-  static void use_zone(const char* tz) { set_zone(tz); }
+  static void use_zone(const char* tz) { set_local_zone(tz); }
 
  private:
   std::optional<testing::ScopedZone> zone_;

@@ -44,7 +44,7 @@ TEST(LocalZone, TheSignatureFollowsTheZone) {
   testing::ScopedZone zone("Asia/Shanghai");
   const std::string shanghai = local_zone_signature();
   EXPECT_TRUE(shanghai.starts_with("TZ=Asia/Shanghai|")) << shanghai;
-  testing::set_zone("America/New_York");
+  set_local_zone("America/New_York");
   EXPECT_NE(local_zone_signature(), shanghai);
 }
 

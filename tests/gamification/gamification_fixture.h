@@ -42,7 +42,7 @@ class GamificationTest : public ::testing::Test, protected SqlHelpers {
     zone_.reset();
   }
 
-  static void use_zone(const char* tz) { set_zone(tz); }
+  static void use_zone(const char* tz) { set_local_zone(tz); }
 
   const std::string& path() const { return path_; }
   Database& database() override { return *db; }

@@ -36,8 +36,6 @@ class PinnedClock final : public Clock {
   DateTime t_;
 };
 
-inline void set_zone(const char* zone) { set_local_zone(zone); }
-
 // Sets TZ (unsets it for nullptr) for its lifetime and puts the previous value back.
 class ScopedZone {
  public:
